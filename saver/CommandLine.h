@@ -1,0 +1,24 @@
+#pragma once
+// Reading of the command line that the display settings pass to a saver.
+// Platform-free: no windows.h, so it is tested natively and fuzzed.
+
+#include <cstdint>
+
+enum SaverMode : std::int32_t {
+    FullScreen = 1,      // "/s": full-screen saver
+    Preview = 2,         // "/p <hwnd>": live preview inside a host window
+    ChangePassword = 3,  // "/a": change the screen-saver password
+    Configure = 4,       // anything else: the settings dialog
+};
+
+struct CommandLine {
+    SaverMode mode = Configure;
+    // Number of the window given after the switch; 0 when there is none.
+    // Window handles always fit in 32 bits, also on 64-bit Windows.
+    std::uint32_t parentNumber = 0;
+};
+
+// A slash and one letter pick the mode; "<switch> <decimal>" also names a
+// window. Only a single space may separate them, and a number that does not
+// fit in 32 bits counts as no number. Never reads past the terminating zero.
+CommandLine ParseCommandLine(const char* text);

@@ -1,0 +1,120 @@
+#pragma once
+// Move-only owners of Win32 handles: the closer is part of the type, so no
+// function pairs a create with a delete by hand and an XSaverTerm unwinding
+// through a drawing step frees everything it passes.
+
+#include <windows.h>
+
+#include <utility>
+
+template <typename Handle, typename Closer>
+class UniqueHandleOf {
+public:
+    UniqueHandleOf() = default;
+    explicit UniqueHandleOf(Handle handle) : handle_(handle) {}
+    UniqueHandleOf(UniqueHandleOf&& other) noexcept : handle_(other.release()) {}
+    UniqueHandleOf& operator=(UniqueHandleOf&& other) noexcept {
+        if (this != &other) reset(other.release());
+        return *this;
+    }
+    UniqueHandleOf(const UniqueHandleOf&) = delete;
+    UniqueHandleOf& operator=(const UniqueHandleOf&) = delete;
+    ~UniqueHandleOf() { reset(); }
+
+    Handle get() const { return handle_; }
+    explicit operator bool() const { return handle_ != Handle{}; }
+    Handle release() { return std::exchange(handle_, Handle{}); }
+    void reset(Handle handle = Handle{}) {
+        if (handle_ != Handle{}) Closer{}(handle_);
+        handle_ = handle;
+    }
+
+private:
+    Handle handle_{};
+};
+
+struct KernelHandleCloser { void operator()(HANDLE h) const { CloseHandle(h); } };
+struct LibraryCloser { void operator()(HMODULE h) const { FreeLibrary(h); } };
+struct GdiObjectCloser { void operator()(HGDIOBJ h) const { DeleteObject(h); } };
+struct MemoryDCCloser { void operator()(HDC h) const { DeleteDC(h); } };
+struct RegistryKeyCloser { void operator()(HKEY h) const { RegCloseKey(h); } };
+
+using UniqueHandle = UniqueHandleOf<HANDLE, KernelHandleCloser>;
+using UniqueLibrary = UniqueHandleOf<HMODULE, LibraryCloser>;
+using UniqueMemoryDC = UniqueHandleOf<HDC, MemoryDCCloser>;
+using UniqueRegKey = UniqueHandleOf<HKEY, RegistryKeyCloser>;
+template <typename GdiHandle>
+using UniqueGdiObject = UniqueHandleOf<GdiHandle, GdiObjectCloser>;
+using UniqueBitmap = UniqueGdiObject<HBITMAP>;
+using UniqueBrush = UniqueGdiObject<HBRUSH>;
+using UniqueFont = UniqueGdiObject<HFONT>;
+using UniqueRegion = UniqueGdiObject<HRGN>;
+
+// A window's device context from GetDC, given back with ReleaseDC.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window) : window_(window), dc_(::GetDC(window)) {}
+    ~WindowDC() { if (dc_) ::ReleaseDC(window_, dc_); }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+// BeginPaint ... EndPaint of one WM_PAINT.
+class PaintDC {
+public:
+    explicit PaintDC(HWND window) : window_(window) { ::BeginPaint(window_, &paint_); }
+    ~PaintDC() { ::EndPaint(window_, &paint_); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    const PAINTSTRUCT& paint() const { return paint_; }
+    HDC get() const { return paint_.hdc; }
+
+private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+};
+
+// Selects an object into a context and puts the previous one back.
+class SelectionGuard {
+public:
+    SelectionGuard(HDC dc, HGDIOBJ object) : dc_(dc), previous_(::SelectObject(dc, object)) {}
+    ~SelectionGuard() { if (previous_) ::SelectObject(dc_, previous_); }
+    SelectionGuard(const SelectionGuard&) = delete;
+    SelectionGuard& operator=(const SelectionGuard&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+// A recursive critical section: the owning thread may enter it again and
+// leaves it as often as it entered.
+class CriticalSection {
+public:
+    CriticalSection() { InitializeCriticalSection(&section_); }
+    ~CriticalSection() { DeleteCriticalSection(&section_); }
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+    void Enter() { EnterCriticalSection(&section_); }
+    void Leave() { LeaveCriticalSection(&section_); }
+
+private:
+    CRITICAL_SECTION section_;
+};
+
+template <typename Lockable>
+class ScopedLock {
+public:
+    explicit ScopedLock(Lockable& lock) : lock_(lock) { lock_.Enter(); }
+    ~ScopedLock() { lock_.Leave(); }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    Lockable& lock_;
+};

@@ -1,0 +1,27 @@
+// The plain drawing surface: a back buffer compatible with the screen and a
+// screen capture scaled to the client size. A program that brings its own
+// surface links its own module with these operations instead of this one.
+#include "ScreenSaver.h"
+
+void ScreenSaver::EnsureBackBuffer() {
+    if (!backBuffer) {
+        const SIZE size = GetClientSize();
+        backBuffer = std::make_unique<BackBuffer>(size.cx, size.cy);
+    }
+    FillBackBuffer(RGB(0, 0, 0));
+}
+
+UniqueBitmap ScreenSaver::CaptureScreen() {
+    const SIZE size = GetClientSize();
+    const int sourceWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int sourceHeight = GetSystemMetrics(SM_CYSCREEN);
+
+    WindowDC screen(nullptr);
+    UniqueBitmap copy(CreateCompatibleBitmap(screen.get(), size.cx, size.cy));
+    const UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
+    SelectionGuard select(memory.get(), copy.get());
+    // Smooth the shrunk preview on displays without a palette.
+    if (GetDeviceCaps(screen.get(), NUMCOLORS) == -1) SetStretchBltMode(memory.get(), HALFTONE);
+    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, screen.get(), 0, 0, sourceWidth, sourceHeight, SRCCOPY);
+    return copy;
+}

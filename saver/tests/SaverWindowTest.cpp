@@ -1,0 +1,333 @@
+// The saver window driven for real, in this process: messages go to the real
+// window procedure, the password switch lives in the real (Wine) registry.
+#include "ScreenSaver.h"
+#include "WinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+
+// Paces empty frames and records how far Run got.
+class PacingSaver : public ScreenSaver {
+public:
+    PacingSaver() : ScreenSaver(101) {}
+
+    void Run() override {
+        const RunEndsFlag ended{runEnded};
+        runStarted = true;
+        if (sleepMs != 0)
+            InterruptibleSleep(sleepMs);
+        StartFrameTimer(10);
+        for (;;) WaitNextFrame();
+    }
+    BOOL DialogProc(UINT, WPARAM, LPARAM) override { return FALSE; }
+
+    DWORD sleepMs = 0;  // a long sleep before the frames, when not 0
+    std::atomic<bool> runStarted{false};
+    std::atomic<bool> runEnded{false};
+
+private:
+    struct RunEndsFlag {
+        std::atomic<bool>& flag;
+        ~RunEndsFlag() { flag = true; }
+    };
+};
+
+// The real tick count and sleep, with every slice recorded.
+class RecordingClock : public FrameClock {
+public:
+    std::uint32_t TickCount() override { return GetTickCount(); }
+    void Sleep(std::uint32_t ms) override {
+        slices.push_back(ms);
+        sleeping = true;
+        ::Sleep(ms);
+    }
+    std::vector<std::uint32_t> slices;
+    std::atomic<bool> sleeping{false};
+};
+
+bool WaitUntil(const std::atomic<bool>& flag, DWORD ms = 5000) {
+    const DWORD start = GetTickCount();
+    while (!flag && GetTickCount() - start < ms) Sleep(1);
+    return flag;
+}
+
+// True when another thread can take the saver's draw lock.
+bool DrawLockIsFree(ScreenSaver& saver) {
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        saver.Lock();
+        taken = true;
+        saver.Unlock();
+    });
+    const bool free = WaitUntil(taken, 2000);
+    if (!free) saver.Unlock();  // let the other thread finish either way
+    other.join();
+    return free;
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class SaverWindowTest : public ::testing::TestWithParam<SaverMode> {
+protected:
+    void SetUp() override {
+        WNDCLASSA hostClass{};
+        hostClass.lpfnWndProc = HostProc;
+        hostClass.hInstance = GetModuleHandleA(nullptr);
+        hostClass.lpszClassName = "SaverTestHost";
+        RegisterClassA(&hostClass);  // fails harmlessly when already registered
+        host = CreateWindowExA(0, "SaverTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
+                               nullptr, hostClass.hInstance, nullptr);
+        ASSERT_NE(nullptr, host);
+    }
+
+    void TearDown() override {
+        CloseSaverWindow();
+        saver.reset();
+        DestroyWindow(host);
+        DiscardQuitMessage();
+    }
+
+    // A new saver object and its window in the mode under test.
+    HWND OpenSaverWindow() {
+        CloseSaverWindow();
+        saver = std::make_unique<PacingSaver>();
+        saver->mode = GetParam();
+        saver->parent = host;
+        saver->instance = GetModuleHandleA(nullptr);
+        saver->RegisterSaverClass();  // fails harmlessly when already registered
+        const HWND window = saver->CreateSaverWindow();
+        EXPECT_NE(nullptr, window);
+        EXPECT_EQ(window, saver->window);
+        ShowWindow(window, SW_SHOW);
+        return window;
+    }
+
+    void CloseSaverWindow() {
+        if (saver && IsWindow(saver->window)) DestroyWindow(saver->window);
+        DiscardQuitMessage();
+    }
+
+    HWND host = nullptr;
+    std::unique_ptr<PacingSaver> saver;
+};
+
+TEST_P(SaverWindowTest, CreatesTheWindowOfItsMode) {
+    const HWND window = OpenSaverWindow();
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    // The system adds WS_CLIPSIBLINGS to every top-level window.
+    const LONG style = GetWindowLongA(window, GWL_STYLE) & ~(WS_VISIBLE | WS_CLIPSIBLINGS);
+    const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+
+    if (GetParam() == FullScreen) {
+        EXPECT_STREQ("WindowsScreenSaverClass", className);
+        EXPECT_EQ(static_cast<LONG>(WS_POPUP), style);
+        EXPECT_EQ(0x88, exStyle);
+        EXPECT_EQ(nullptr, GetParent(window));
+        EXPECT_EQ(0, rect.left);
+        EXPECT_EQ(0, rect.top);
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), rect.right);
+        EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), rect.bottom);
+    } else {
+        EXPECT_STREQ("WindowsScreenSaverSmallPlayClass", className);
+        EXPECT_EQ(static_cast<LONG>(WS_CHILD), style);
+        EXPECT_EQ(0, exStyle);
+        EXPECT_EQ(host, GetParent(window));
+        RECT hostClient{}, client{};
+        GetClientRect(host, &hostClient);
+        GetClientRect(window, &client);
+        EXPECT_EQ(hostClient.right, client.right);
+        EXPECT_EQ(hostClient.bottom, client.bottom);
+        // Sized once at creation, never adjusted to the host later.
+        SetWindowPos(host, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+        GetClientRect(window, &client);
+        EXPECT_EQ(hostClient.right, client.right);
+    }
+}
+
+TEST_P(SaverWindowTest, CreationTakesCursorAndStartsRenderThread) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    OpenSaverWindow();
+    EXPECT_EQ(cursor.x, saver->cursorPos.x);
+    EXPECT_EQ(cursor.y, saver->cursorPos.y);
+    EXPECT_TRUE(saver->renderThread);
+    EXPECT_TRUE(WaitUntil(saver->runStarted));
+}
+
+TEST_P(SaverWindowTest, DestroyStopsAndJoinsRenderThreadThenQuits) {
+    const HWND window = OpenSaverWindow();
+    ASSERT_TRUE(WaitUntil(saver->runStarted));
+    DestroyWindow(window);
+    // Joined inside WM_DESTROY: Run has unwound before DestroyWindow returns.
+    EXPECT_TRUE(saver->runEnded);
+    EXPECT_TRUE(saver->stopRequested);
+    EXPECT_FALSE(saver->renderThread);
+    MSG quit{};
+    ASSERT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(0u, quit.wParam);
+}
+
+enum class Outcome {
+    Default,  // the result of DefWindowProcA; the window stays
+    Zero,     // 0 without default processing; the window stays
+    Closes,   // 0, and the window is destroyed
+};
+
+TEST_P(SaverWindowTest, AnswersEachMessageAsItsModeRequires) {
+    enum class Point { None, Stored, OneRight, OneDown };
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        Point point;  // for mouse moves: lParam relative to the stored cursor position
+        Outcome fullScreen;
+        Outcome preview;
+    } cases[] = {
+        {"set cursor", WM_SETCURSOR, 0, Point::None, Outcome::Zero, Outcome::Default},
+        {"start screen saver", WM_SYSCOMMAND, SC_SCREENSAVE, Point::None, Outcome::Zero, Outcome::Zero},
+        {"start screen saver, low bits set", WM_SYSCOMMAND, SC_SCREENSAVE | 3, Point::None, Outcome::Zero,
+         Outcome::Zero},
+        {"mouse at rest", WM_MOUSEMOVE, 0, Point::Stored, Outcome::Default, Outcome::Default},
+        {"mouse one pixel right", WM_MOUSEMOVE, 0, Point::OneRight, Outcome::Closes, Outcome::Default},
+        {"mouse one pixel down", WM_MOUSEMOVE, 0, Point::OneDown, Outcome::Closes, Outcome::Default},
+        {"key", WM_KEYDOWN, VK_SPACE, Point::None, Outcome::Closes, Outcome::Default},
+        {"system key", WM_SYSKEYDOWN, VK_MENU, Point::None, Outcome::Closes, Outcome::Default},
+        {"left button", WM_LBUTTONDOWN, MK_LBUTTON, Point::None, Outcome::Closes, Outcome::Default},
+        {"right button", WM_RBUTTONDOWN, MK_RBUTTON, Point::None, Outcome::Closes, Outcome::Default},
+        {"middle button", WM_MBUTTONDOWN, MK_MBUTTON, Point::None, Outcome::Closes, Outcome::Default},
+        {"button released", WM_LBUTTONUP, 0, Point::None, Outcome::Default, Outcome::Default},
+        {"key released", WM_KEYUP, VK_SPACE, Point::None, Outcome::Default, Outcome::Default},
+        {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), Point::None, Outcome::Default, Outcome::Default},
+        {"deactivated", WM_ACTIVATE, WA_INACTIVE, Point::None, Outcome::Default, Outcome::Default},
+        {"application deactivated", WM_ACTIVATEAPP, FALSE, Point::None, Outcome::Default, Outcome::Default},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND window = OpenSaverWindow();
+        const POINT stored = saver->cursorPos;
+        LPARAM lParam = 0;
+        WPARAM wParam = c.wParam;
+        switch (c.point) {
+        case Point::None: break;
+        case Point::Stored: lParam = MAKELPARAM(stored.x, stored.y); break;
+        case Point::OneRight: lParam = MAKELPARAM(stored.x + 1, stored.y); break;
+        case Point::OneDown: lParam = MAKELPARAM(stored.x, stored.y + 1); break;
+        }
+        if (c.message == WM_SETCURSOR) {
+            wParam = reinterpret_cast<WPARAM>(window);
+            lParam = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+        }
+        const Outcome expected = GetParam() == FullScreen ? c.fullScreen : c.preview;
+        const LRESULT defaultResult =
+            expected == Outcome::Default ? DefWindowProcA(window, c.message, wParam, lParam) : 0;
+
+        const LRESULT result = SendMessageA(window, c.message, wParam, lParam);
+
+        EXPECT_EQ(expected == Outcome::Default ? defaultResult : 0, result);
+        EXPECT_EQ(expected != Outcome::Closes, IsWindow(window) != FALSE);
+        if (c.message == WM_SETCURSOR && expected == Outcome::Zero) {
+            EXPECT_EQ(nullptr, GetCursor());
+        }
+    }
+}
+
+TEST_P(SaverWindowTest, OtherSystemCommandsBehaveAsUsual) {
+    const HWND window = OpenSaverWindow();
+    EXPECT_EQ(0, SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0));
+    EXPECT_FALSE(IsWindow(window));  // default processing closed it
+}
+
+TEST_P(SaverWindowTest, PaintHoldsTheDrawLockOnlyWhilePainting) {
+    const HWND window = OpenSaverWindow();
+    InvalidateRect(window, nullptr, FALSE);
+    EXPECT_EQ(0, SendMessageA(window, WM_PAINT, 0, 0));
+    EXPECT_TRUE(DrawLockIsFree(*saver));
+}
+
+TEST_P(SaverWindowTest, StopDuringLongSleepEndsAtTheNextSlice) {
+    RecordingClock clock;
+    saver = std::make_unique<PacingSaver>();
+    saver->SetFrameClock(clock);
+    saver->sleepMs = 5000;
+    saver->mode = GetParam();
+    saver->parent = host;
+    saver->instance = GetModuleHandleA(nullptr);
+    saver->RegisterSaverClass();
+    const HWND window = saver->CreateSaverWindow();
+    ASSERT_TRUE(WaitUntil(clock.sleeping));
+
+    DestroyWindow(window);
+
+    EXPECT_TRUE(saver->runEnded);
+    ASSERT_FALSE(clock.slices.empty());
+    EXPECT_LT(clock.slices.size(), 50u) << "the sleep ran to its end";
+    for (const std::uint32_t slice : clock.slices) EXPECT_LE(slice, 100u);
+    saver.reset();  // before the clock it points to
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, SaverWindowTest, ::testing::Values(FullScreen, Preview),
+                         [](const ::testing::TestParamInfo<SaverMode>& info) {
+                             return info.param == FullScreen ? "FullScreen" : "Preview";
+                         });
+
+// The password switch, read from the real registry on every input.
+class PasswordSwitchTest : public SaverWindowTest {
+protected:
+    ScratchRegistryValue passwordSwitch{"Control Panel\\desktop", "ScreenSaveUsePassword"};
+};
+
+TEST_P(PasswordSwitchTest, OnlyANonZeroDwordHoldsTheSaverWithoutPasswordService) {
+    const DWORD one = 1, seven = 7, zero = 0;
+    const BYTE bytesOfOne[] = {1, 0, 0, 0};
+    const char textOne[] = "1";
+    const struct {
+        const char* name;
+        DWORD type;
+        const void* data;
+        DWORD size;
+        bool closes;
+    } cases[] = {
+        {"missing", REG_NONE, nullptr, 0, true},
+        {"dword 0", REG_DWORD, &zero, 4, true},
+        {"dword 1", REG_DWORD, &one, 4, false},
+        {"dword 7", REG_DWORD, &seven, 4, false},
+        {"string 1", REG_SZ, textOne, sizeof textOne, true},
+        {"binary 1", REG_BINARY, bytesOfOne, sizeof bytesOfOne, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        passwordSwitch.Delete();
+        if (c.data != nullptr) passwordSwitch.Set(c.type, c.data, c.size);
+        const HWND window = OpenSaverWindow();
+        // This test program has no password.cpl beside it: with the switch on,
+        // no input ends the saver.
+        SendMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_EQ(c.closes, !IsWindow(window));
+    }
+}
+
+TEST_P(PasswordSwitchTest, IsReadAnewOnEveryInput) {
+    passwordSwitch.SetDword(1);
+    const HWND window = OpenSaverWindow();
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ASSERT_TRUE(IsWindow(window));
+    passwordSwitch.SetDword(0);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(FullScreenOnly, PasswordSwitchTest, ::testing::Values(FullScreen),
+                         [](const ::testing::TestParamInfo<SaverMode>&) { return "FullScreen"; });
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "WinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+std::string ProgramDirectory() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string directory(path);
+    return directory.substr(0, directory.find_last_of('\\') + 1);
+}
+
+void PumpMessagesFor(DWORD ms) {
+    const DWORD start = GetTickCount();
+    do {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    } while (GetTickCount() - start < ms);
+}
+
+void DiscardQuitMessage() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+TempDirectory::TempDirectory() {
+    char base[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, base);
+    static LONG counter = 0;
+    path_ = std::string(base) + "saver-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(InterlockedIncrement(&counter)) + "\\";
+    CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+TempDirectory::~TempDirectory() {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((path_ + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((path_ + found.cFileName).c_str());
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(path_.c_str());
+}
+
+void TempDirectory::Copy(const std::string& source, const std::string& name) const {
+    ASSERT_TRUE(CopyFileA(source.c_str(), (path_ + name).c_str(), FALSE)) << "copying " << source;
+}
+
+void TempDirectory::Write(const std::string& name, const std::string& content) const {
+    const HANDLE file =
+        CreateFileA((path_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string TempDirectory::Read(const std::string& name) const {
+    const HANDLE file = CreateFileA((path_ + name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string content(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &read, nullptr);
+    CloseHandle(file);
+    content.resize(read);
+    return content;
+}
+
+ScratchRegistryValue::ScratchRegistryValue(const char* key, const char* name) : key_(key), name_(name) { Delete(); }
+
+ScratchRegistryValue::~ScratchRegistryValue() { Delete(); }
+
+void ScratchRegistryValue::Set(DWORD type, const void* data, DWORD size) const {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                             &key, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, name_.c_str(), 0, type, static_cast<const BYTE*>(data), size));
+    RegCloseKey(key);
+}
+
+void ScratchRegistryValue::Delete() const {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueA(key, name_.c_str());
+    RegCloseKey(key);
+}
+
+ChildProcess::ChildProcess(const std::string& program, const std::string& arguments) {
+    std::string commandLine = "\"" + program + "\" " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info_)) {
+        info_ = {};
+        ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
+    }
+}
+
+ChildProcess::~ChildProcess() {
+    if (!started()) return;
+    if (Running()) {
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 5000);
+    }
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+}
+
+bool ChildProcess::WaitForExit(DWORD ms) const {
+    if (!started()) return false;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= ms) return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0;
+        const DWORD result = MsgWaitForMultipleObjects(1, &info_.hProcess, FALSE, ms - elapsed, QS_ALLINPUT);
+        if (result == WAIT_OBJECT_0) return true;
+        PumpMessagesFor(0);
+    }
+}
+
+bool ChildProcess::Running() const { return started() && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+
+DWORD ChildProcess::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+}
+
+namespace {
+
+struct WindowSearch {
+    DWORD processId;
+    const char* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    char className[256] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (processId == search->processId && lstrcmpA(className, search->className) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND ChildProcess::WaitForWindow(const char* className, HWND parent, DWORD ms) const {
+    const DWORD start = GetTickCount();
+    do {
+        WindowSearch search{id(), className, nullptr};
+        if (parent != nullptr)
+            EnumChildWindows(parent, MatchWindow, reinterpret_cast<LPARAM>(&search));
+        else
+            EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr) return search.found;
+        PumpMessagesFor(20);
+    } while (GetTickCount() - start < ms && Running());
+    return nullptr;
+}
+
+}  // namespace testing_support

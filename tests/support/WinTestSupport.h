@@ -1,0 +1,78 @@
+#pragma once
+// Helpers shared by the tests that drive real windows, the real registry and
+// real saver processes under Wine.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Directory of the running test program, with a trailing backslash.
+std::string ProgramDirectory();
+
+// Dispatches the thread's messages for about ms milliseconds. A host of a
+// window from another process must keep dispatching while it waits.
+void PumpMessagesFor(DWORD ms);
+
+// Removes a WM_QUIT that a destroyed saver window left in the queue.
+void DiscardQuitMessage();
+
+// A fresh folder under the temporary folder, deleted with its files.
+class TempDirectory {
+public:
+    TempDirectory();
+    ~TempDirectory();
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    const std::string& path() const { return path_; }  // with trailing backslash
+    // Copies a file into the folder under the given name.
+    void Copy(const std::string& source, const std::string& name) const;
+    void Write(const std::string& name, const std::string& content) const;
+    std::string Read(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// A value under HKCU that the test sets and that is deleted again at the end.
+class ScratchRegistryValue {
+public:
+    ScratchRegistryValue(const char* key, const char* name);
+    ~ScratchRegistryValue();
+    ScratchRegistryValue(const ScratchRegistryValue&) = delete;
+    ScratchRegistryValue& operator=(const ScratchRegistryValue&) = delete;
+    void Set(DWORD type, const void* data, DWORD size) const;
+    void SetDword(DWORD value) const { Set(REG_DWORD, &value, sizeof value); }
+    void Delete() const;
+
+private:
+    std::string key_;
+    std::string name_;
+};
+
+// A program started with CreateProcessA; ended by force if still running at
+// the end of the test.
+class ChildProcess {
+public:
+    ChildProcess(const std::string& program, const std::string& arguments);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return info_.hProcess != nullptr; }
+    DWORD id() const { return info_.dwProcessId; }
+    // Waits up to ms for the process to end, dispatching messages meanwhile.
+    bool WaitForExit(DWORD ms) const;
+    bool Running() const;
+    DWORD ExitCode() const;
+    // Polls for a window of the class owned by this process (top-level, or a
+    // child of parent when parent is given), dispatching messages meanwhile.
+    HWND WaitForWindow(const char* className, HWND parent = nullptr, DWORD ms = 10000) const;
+
+private:
+    PROCESS_INFORMATION info_{};
+};
+
+}  // namespace testing_support

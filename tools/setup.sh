@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what building and testing the savers needs on a Debian machine:
+# MinGW-w64 cross compilers, Wine (64-bit and 32-bit), a virtual X display,
+# input and screenshot tools, and a Japanese font for the dialogs.
+# Idempotent: returns at once when everything is already there.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build googletest
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
+  wine wine64 wine32:i386
+  xvfb xdotool imagemagick x11-utils fonts-ipafont-gothic
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
