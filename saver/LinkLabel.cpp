@@ -5,6 +5,7 @@
 #include "Handles.h"
 
 LinkLabelEntry linkLabels[kLinkLabelSlots] = {};
+ShellOpenFunction linkLabelShellOpen = ShellExecuteA;
 
 namespace {
 
@@ -95,7 +96,7 @@ LRESULT CALLBACK LinkLabelProc(HWND control, UINT message, WPARAM wParam, LPARAM
             GetClientRect(control, &client);
             // Taken unsigned, a release left of or above the control is outside too.
             if (LOWORD(lParam) < static_cast<UINT>(client.right) && HIWORD(lParam) < static_cast<UINT>(client.bottom))
-                ShellExecuteA(control, "open", slot->url, nullptr, nullptr, SW_SHOW);
+                linkLabelShellOpen(control, "open", slot->url, nullptr, nullptr, SW_SHOW);
         }
         return 0;
     case WM_NCDESTROY: {

@@ -21,6 +21,11 @@ bool AttachLinkLabel(HWND dialog, int controlId, const char* url, HCURSOR cursor
 
 LRESULT CALLBACK LinkLabelProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Seam for tests: how a click opens the URL (ShellExecuteA by default).
+using ShellOpenFunction = HINSTANCE(WINAPI*)(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
+                                             LPCSTR directory, INT show);
+extern ShellOpenFunction linkLabelShellOpen;
+
 // Resource id of the pointing-hand cursor that every program carries.
 constexpr int kHandCursorId = 103;
 // Control id of the e-mail link in every settings dialog.

@@ -29,6 +29,59 @@ void DiscardQuitMessage() {
     }
 }
 
+namespace {
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string TextOf(HWND window) {
+    char text[1024] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+MessageBoxWatcher* activeWatcher = nullptr;
+
+}  // namespace
+
+ShownMessageBox ReadMessageBox(HWND box) {
+    ShownMessageBox shown;
+    shown.caption = TextOf(box);
+    shown.owner = GetWindow(box, GW_OWNER);
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (lstrcmpiA(ClassOf(child).c_str(), "Static") != 0) continue;
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            shown.icon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+        else if (const std::string text = TextOf(child); !text.empty())
+            shown.text = text;
+    }
+    return shown;
+}
+
+MessageBoxWatcher::MessageBoxWatcher()
+    : hook_(SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId())) {
+    activeWatcher = this;
+}
+
+MessageBoxWatcher::~MessageBoxWatcher() {
+    UnhookWindowsHookEx(hook_);
+    activeWatcher = nullptr;
+}
+
+LRESULT CALLBACK MessageBoxWatcher::Hook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && activeWatcher != nullptr) {
+        const HWND box = reinterpret_cast<HWND>(wParam);
+        if (ClassOf(box) == "#32770") {
+            activeWatcher->boxes_.push_back(ReadMessageBox(box));
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TempDirectory::TempDirectory() {
     char base[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, base);

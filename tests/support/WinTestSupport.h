@@ -19,6 +19,33 @@ void PumpMessagesFor(DWORD ms);
 // Removes a WM_QUIT that a destroyed saver window left in the queue.
 void DiscardQuitMessage();
 
+// What a message box showed.
+struct ShownMessageBox {
+    std::string caption;
+    std::string text;
+    HWND owner = nullptr;
+    HICON icon = nullptr;  // the icon shown, a shared system icon
+};
+
+// Reads a message box window, also one of another process.
+ShownMessageBox ReadMessageBox(HWND box);
+
+// Records every message box that this thread shows while the watcher lives,
+// and dismisses each one as soon as it is up.
+class MessageBoxWatcher {
+public:
+    MessageBoxWatcher();
+    ~MessageBoxWatcher();
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+    const std::vector<ShownMessageBox>& boxes() const { return boxes_; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
+    HHOOK hook_;
+    std::vector<ShownMessageBox> boxes_;
+};
+
 // A fresh folder under the temporary folder, deleted with its files.
 class TempDirectory {
 public:
