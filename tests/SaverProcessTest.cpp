@@ -1,6 +1,7 @@
 // The test saver started as a real process, the way the display settings
 // start a saver: full screen with "/s", as a preview inside a host window
 // with "/p <hwnd>".
+#include "Handles.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ constexpr char kFullScreenClass[] = "WindowsScreenSaverClass";
 constexpr char kPreviewClass[] = "WindowsScreenSaverSmallPlayClass";
 // Generous bounds for "ends" and "keeps running": the machines are shared
 // and noisy, and these are not timing measurements.
-constexpr DWORD kEndsWithin = 5000;
+constexpr DWORD kEndsWithin = 10000;
 constexpr DWORD kStillRunningAfter = 700;
 
 std::string TestSaverPath() { return ProgramDirectory() + "TestSaver.scr"; }
@@ -90,6 +91,46 @@ TEST_F(FullScreenProcessTest, CoversTheScreenWithATopmostToolPopup) {
     EXPECT_EQ(0, rect.top);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), rect.right);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), rect.bottom);
+}
+
+LRESULT CALLBACK DesktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+COLORREF ScreenPixel(int x, int y) {
+    const HDC screen = GetDC(nullptr);
+    const COLORREF color = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return color;
+}
+
+TEST_F(FullScreenProcessTest, ShowsTheCapturedDesktopAndItsColour) {
+    // A known desktop: one colour over the whole screen.
+    constexpr COLORREF kDesktop = RGB(200, 0, 200);
+    const UniqueBrush brush(CreateSolidBrush(kDesktop));
+    WNDCLASSA desktopClass{};
+    desktopClass.lpfnWndProc = DesktopProc;
+    desktopClass.hInstance = GetModuleHandleA(nullptr);
+    desktopClass.hbrBackground = brush.get();
+    desktopClass.lpszClassName = "KnownDesktop";
+    RegisterClassA(&desktopClass);
+    const HWND desktop = CreateWindowExA(WS_EX_TOPMOST, "KnownDesktop", nullptr, WS_POPUP | WS_VISIBLE, 0, 0,
+                                         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                                         nullptr, desktopClass.hInstance, nullptr);
+    UpdateWindow(desktop);
+    PumpMessagesFor(100);
+    const ScratchRegistryValue color("Software\\SaverTests\\TestSaver", "Color");
+    color.SetDword(RGB(0, 255, 0));
+
+    ASSERT_NE(nullptr, StartSaver());
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    for (const DWORD start = GetTickCount();
+         ScreenPixel(width * 3 / 4, height * 3 / 4) != RGB(0, 255, 0) && GetTickCount() - start < 20000;)
+        PumpMessagesFor(20);
+    EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(width * 3 / 4, height * 3 / 4)) << "the stored colour";
+    EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(width - 1, height - 1));
+    EXPECT_EQ(kDesktop, ScreenPixel(width / 4, height / 4)) << "the captured desktop";
+    DestroyWindow(desktop);
 }
 
 TEST_F(FullScreenProcessTest, KeyClickOrOnePixelMoveEndsIt) {
@@ -196,6 +237,8 @@ TEST(PreviewProcessTest, FillsTheHostIgnoresInputAndEndsWithTheHost) {
 
         const HWND preview = process.WaitForWindow(kPreviewClass, host);
         ASSERT_NE(nullptr, preview);
+        for (const DWORD start = GetTickCount(); !IsWindowVisible(preview) && GetTickCount() - start < 5000;)
+            PumpMessagesFor(20);
         EXPECT_EQ(host, GetParent(preview));
         EXPECT_EQ(static_cast<LONG>(WS_CHILD | WS_VISIBLE), GetWindowLongA(preview, GWL_STYLE));
         RECT client{};
