@@ -20,29 +20,6 @@ std::string StandInPath(const char* folder, const char* name) {
 }
 std::string NumberOf(HWND window) { return std::to_string(reinterpret_cast<UINT_PTR>(window)); }
 
-LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// A window of this process that the command line names as owner.
-class OwnerWindow {
-public:
-    OwnerWindow() {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = OwnerProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "ConfigureTestOwner";
-        RegisterClassA(&windowClass);
-        window_ = CreateWindowExA(0, "ConfigureTestOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
-                                  200, nullptr, nullptr, windowClass.hInstance, nullptr);
-    }
-    ~OwnerWindow() { DestroyWindow(window_); }
-    HWND get() const { return window_; }
-
-private:
-    HWND window_;
-};
-
 // A dialog box (class "#32770") of the process with the given caption.
 HWND WaitForDialog(const ChildProcess& process, const char* caption) {
     const DWORD start = GetTickCount();
@@ -66,7 +43,8 @@ protected:
 };
 
 TEST_F(ConfigureProcessTest, OkWritesTheSettingsCancelWritesNothing) {
-    const OwnerWindow owner;
+    // A window of this process that the command line names as owner.
+    const TestWindow owner(50, 50, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     const struct {
         const char* name;
         std::string arguments;
@@ -102,7 +80,8 @@ TEST_F(ConfigureProcessTest, OkWritesTheSettingsCancelWritesNothing) {
 }
 
 TEST(PasswordChangeProcessTest, WithoutTheServiceTellsTheUser) {
-    const OwnerWindow owner;
+    // A window of this process that the command line names as owner.
+    const TestWindow owner(50, 50, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     const TempDirectory folder;
     folder.Copy(TestSaverPath(), "TestSaver.scr");
     const ChildProcess process(folder.path() + "TestSaver.scr", "/a " + NumberOf(owner.get()));
@@ -126,7 +105,8 @@ TEST(PasswordChangeProcessTest, HandsTheChangeToTheService) {
         {"service present", "answering", true},
         {"mpr.dll without the export", "without-export", false},
     };
-    const OwnerWindow owner;
+    // A window of this process that the command line names as owner.
+    const TestWindow owner(50, 50, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     // Wine's own mpr.dll wins unless told otherwise, for this program only.
     const ScratchRegistryValue nativeMpr("Software\\Wine\\AppDefaults\\TestSaver.scr\\DllOverrides", "mpr");
     const char nativeFirst[] = "native,builtin";

@@ -93,10 +93,6 @@ TEST_F(FullScreenProcessTest, CoversTheScreenWithATopmostToolPopup) {
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), rect.bottom);
 }
 
-LRESULT CALLBACK DesktopProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 COLORREF ScreenPixel(int x, int y) {
     const HDC screen = GetDC(nullptr);
     const COLORREF color = GetPixel(screen, x, y);
@@ -107,17 +103,8 @@ COLORREF ScreenPixel(int x, int y) {
 TEST_F(FullScreenProcessTest, ShowsTheCapturedDesktopAndItsColour) {
     // A known desktop: one colour over the whole screen.
     constexpr COLORREF kDesktop = RGB(200, 0, 200);
-    const UniqueBrush brush(CreateSolidBrush(kDesktop));
-    WNDCLASSA desktopClass{};
-    desktopClass.lpfnWndProc = DesktopProc;
-    desktopClass.hInstance = GetModuleHandleA(nullptr);
-    desktopClass.hbrBackground = brush.get();
-    desktopClass.lpszClassName = "KnownDesktop";
-    RegisterClassA(&desktopClass);
-    const HWND desktop = CreateWindowExA(WS_EX_TOPMOST, "KnownDesktop", nullptr, WS_POPUP | WS_VISIBLE, 0, 0,
-                                         GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
-                                         nullptr, desktopClass.hInstance, nullptr);
-    UpdateWindow(desktop);
+    const TestWindow desktop(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                             WS_POPUP | WS_VISIBLE, kDesktop, WS_EX_TOPMOST);
     PumpMessagesFor(100);
     const ScratchRegistryValue color("Software\\SaverTests\\TestSaver", "Color");
     color.SetDword(RGB(0, 255, 0));
@@ -130,7 +117,6 @@ TEST_F(FullScreenProcessTest, ShowsTheCapturedDesktopAndItsColour) {
     EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(width * 3 / 4, height * 3 / 4)) << "the stored colour";
     EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(width - 1, height - 1));
     EXPECT_EQ(kDesktop, ScreenPixel(width / 4, height / 4)) << "the captured desktop";
-    DestroyWindow(desktop);
 }
 
 TEST_F(FullScreenProcessTest, KeyClickOrOnePixelMoveEndsIt) {
@@ -210,27 +196,15 @@ TEST_F(FullScreenProcessTest, PasswordSwitchOfAnotherTypeCountsAsOff) {
     EXPECT_EQ("", folder.Read("calls.txt")) << "the password service was asked";
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 TEST(PreviewProcessTest, FillsTheHostIgnoresInputAndEndsWithTheHost) {
-    WNDCLASSA hostClass{};
-    hostClass.lpfnWndProc = HostProc;
-    hostClass.hInstance = GetModuleHandleA(nullptr);
-    hostClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    hostClass.lpszClassName = "PreviewHost";
-    RegisterClassA(&hostClass);
     const struct {
         int width, height;
     } sizes[] = {{152, 112}, {320, 240}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + " by " + std::to_string(size.height));
-        RECT frame{0, 0, size.width, size.height};
-        AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-        const HWND host = CreateWindowExA(0, "PreviewHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
-                                          frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                          hostClass.hInstance, nullptr);
+        const TestWindow hostWindow(20, 20, size.width, size.height, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                    RGB(255, 255, 255));
+        const HWND host = hostWindow.get();
         ASSERT_NE(nullptr, host);
         const ChildProcess process(TestSaverPath(),
                                    "/p " + std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host))));

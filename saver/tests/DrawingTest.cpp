@@ -68,46 +68,28 @@ COLORREF WindowPixel(HWND window, int x, int y) {
     return GetPixel(dc.get(), x, y);
 }
 
-LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void RegisterPlainClass(const char* name, HBRUSH background) {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = PlainWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hbrBackground = background;
-    windowClass.lpszClassName = name;
-    RegisterClassA(&windowClass);
-}
-
 // A preview-mode saver window inside a visible host painted kHostColor.
 class DrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterPlainClass("DrawingTestHost", hostBrush.get());
-        host = CreateWindowExA(WS_EX_TOPMOST, "DrawingTestHost", nullptr, WS_POPUP | WS_VISIBLE, 100, 100,
-                               kPreviewWidth, kPreviewHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        ASSERT_NE(nullptr, host);
+        ASSERT_NE(nullptr, host.get());
         saver.mode = Preview;
-        saver.parent = host;
+        saver.parent = host.get();
         saver.instance = GetModuleHandleA(nullptr);
         saver.RegisterSaverClass();
         window = saver.CreateSaverWindow();
         ASSERT_NE(nullptr, window);
         ShowWindow(window, SW_SHOW);
-        UpdateWindow(host);
         PumpMessagesFor(50);
     }
 
     void TearDown() override {
-        DestroyWindow(host);
+        DestroyWindow(host.get());
         DiscardQuitMessage();
     }
 
-    UniqueBrush hostBrush{CreateSolidBrush(kHostColor)};
     IdleSaver saver;
-    HWND host = nullptr;
+    TestWindow host{100, 100, kPreviewWidth, kPreviewHeight, WS_POPUP | WS_VISIBLE, kHostColor, WS_EX_TOPMOST};
     HWND window = nullptr;
 };
 
@@ -138,8 +120,9 @@ TEST_F(DrawingTest, RepaintShowsTheDesktopUntilThereIsABufferThenTheBuffer) {
     {
         // What the screen showed where the window came up.
         WindowDC dc(window);
+        const UniqueBrush brush(CreateSolidBrush(kHostColor));
         RECT client{0, 0, kPreviewWidth, kPreviewHeight};
-        FillRect(dc.get(), &client, hostBrush.get());
+        FillRect(dc.get(), &client, brush.get());
     }
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
@@ -189,41 +172,7 @@ TEST_F(DrawingTest, PresentRectLeavesLockAndContextsAsItFoundThem) {
 
 // A full-screen picture of four coloured quadrants. (Wine's StretchBlt does
 // not smooth in HALFTONE mode, so only solid areas are compared.)
-class PictureWindow {
-public:
-    static constexpr COLORREF kQuadrants[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
-
-    PictureWindow() {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = Proc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "DrawingTestPicture";
-        RegisterClassA(&windowClass);
-        window_ = CreateWindowExA(WS_EX_TOPMOST, "DrawingTestPicture", nullptr, WS_POPUP | WS_VISIBLE, 0, 0,
-                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
-        UpdateWindow(window_);
-        PumpMessagesFor(200);
-    }
-    ~PictureWindow() { DestroyWindow(window_); }
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
-        PaintDC paint(window);
-        RECT client{};
-        GetClientRect(window, &client);
-        const int halfWidth = client.right / 2, halfHeight = client.bottom / 2;
-        for (int i = 0; i < 4; ++i) {
-            const RECT quadrant{(i % 2) * halfWidth, (i / 2) * halfHeight, (i % 2 + 1) * halfWidth,
-                                (i / 2 + 1) * halfHeight};
-            const UniqueBrush brush(CreateSolidBrush(kQuadrants[i]));
-            FillRect(paint.get(), &quadrant, brush.get());
-        }
-        return 0;
-    }
-    HWND window_;
-};
+constexpr COLORREF kQuadrants[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};
 
 TEST(CaptureScreen, CopiesTheWholeScreenScaledToTheClientSize) {
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -235,16 +184,20 @@ TEST(CaptureScreen, CopiesTheWholeScreenScaledToTheClientSize) {
         {"full screen", FullScreen, screenWidth, screenHeight},
         {"preview", Preview, screenWidth / 4, screenHeight / 4},
     };
-    const PictureWindow picture;
-    RegisterPlainClass("CaptureTestHost", nullptr);
+    std::vector<std::unique_ptr<TestWindow>> picture;
+    for (int i = 0; i < 4; ++i) {
+        picture.push_back(std::make_unique<TestWindow>((i % 2) * screenWidth / 2, (i / 2) * screenHeight / 2,
+                                                       screenWidth / 2, screenHeight / 2, WS_POPUP | WS_VISIBLE,
+                                                       kQuadrants[i], WS_EX_TOPMOST));
+    }
+    PumpMessagesFor(100);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // An invisible host: only the saver window's client size matters here.
-        const HWND host = CreateWindowExA(0, "CaptureTestHost", nullptr, WS_POPUP, 0, 0, c.width, c.height, nullptr,
-                                          nullptr, GetModuleHandleA(nullptr), nullptr);
+        const TestWindow host(0, 0, c.width, c.height, WS_POPUP);
         IdleSaver saver;
         saver.mode = c.mode;
-        saver.parent = host;
+        saver.parent = host.get();
         saver.instance = GetModuleHandleA(nullptr);
         saver.RegisterSaverClass();
         ASSERT_NE(nullptr, saver.CreateSaverWindow());
@@ -260,10 +213,9 @@ TEST(CaptureScreen, CopiesTheWholeScreenScaledToTheClientSize) {
         SelectionGuard select(dc.get(), capture.get());
         for (int i = 0; i < 4; ++i) {
             const int x = (i % 2) * c.width / 2 + c.width / 4, y = (i / 2) * c.height / 2 + c.height / 4;
-            EXPECT_EQ(PictureWindow::kQuadrants[i], GetPixel(dc.get(), x, y)) << "quadrant " << i;
+            EXPECT_EQ(kQuadrants[i], GetPixel(dc.get(), x, y)) << "quadrant " << i;
         }
         DestroyWindow(saver.window);
-        DestroyWindow(host);
         DiscardQuitMessage();
     }
 }

@@ -30,22 +30,10 @@ HINSTANCE WINAPI RecordShellOpen(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR, L
     return reinterpret_cast<HINSTANCE>(33);
 }
 
-LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 // A visible window holding static controls to turn into link labels.
 class LinkLabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = ParentProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        windowClass.lpszClassName = "LinkLabelTestParent";
-        RegisterClassA(&windowClass);
-        parent = CreateWindowExA(WS_EX_TOPMOST, "LinkLabelTestParent", nullptr, WS_POPUP | WS_VISIBLE, 0, 0,
-                                 kLabelWidth + 20, 300, nullptr, nullptr, windowClass.hInstance, nullptr);
         ASSERT_NE(nullptr, parent);
         shellCalls.clear();
         linkLabelShellOpen = RecordShellOpen;
@@ -88,7 +76,8 @@ protected:
         return count;
     }
 
-    HWND parent = nullptr;
+    TestWindow parentWindow{0, 0, kLabelWidth + 20, 300, WS_POPUP | WS_VISIBLE, RGB(255, 255, 255), WS_EX_TOPMOST};
+    HWND parent = parentWindow.get();
 };
 
 TEST_F(LinkLabelTest, AttachesOnlyLiveControlsOnce) {

@@ -71,22 +71,9 @@ bool DrawLockIsFree(ScreenSaver& saver) {
     return free;
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 class SaverWindowTest : public ::testing::TestWithParam<SaverMode> {
 protected:
-    void SetUp() override {
-        WNDCLASSA hostClass{};
-        hostClass.lpfnWndProc = HostProc;
-        hostClass.hInstance = GetModuleHandleA(nullptr);
-        hostClass.lpszClassName = "SaverTestHost";
-        RegisterClassA(&hostClass);  // fails harmlessly when already registered
-        host = CreateWindowExA(0, "SaverTestHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, nullptr,
-                               nullptr, hostClass.hInstance, nullptr);
-        ASSERT_NE(nullptr, host);
-    }
+    void SetUp() override { ASSERT_NE(nullptr, host); }
 
     void TearDown() override {
         CloseSaverWindow();
@@ -115,7 +102,8 @@ protected:
         DiscardQuitMessage();
     }
 
-    HWND host = nullptr;
+    TestWindow hostWindow{10, 10, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE};
+    HWND host = hostWindow.get();
     std::unique_ptr<PacingSaver> saver;
 };
 

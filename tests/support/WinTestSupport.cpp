@@ -47,6 +47,42 @@ MessageBoxWatcher* activeWatcher = nullptr;
 
 }  // namespace
 
+TestWindow::TestWindow(int x, int y, int width, int height, DWORD style, std::optional<COLORREF> background,
+                       DWORD exStyle)
+    : background_(background ? CreateSolidBrush(*background) : nullptr) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = Proc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = "SaverTestWindow";
+    RegisterClassA(&windowClass);  // fails harmlessly once registered
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    window_ = CreateWindowExA(exStyle, "SaverTestWindow", "test window", style, x, y, frame.right - frame.left,
+                              frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(background_.get()));
+    if (style & WS_VISIBLE) {
+        InvalidateRect(window_, nullptr, TRUE);
+        UpdateWindow(window_);
+    }
+}
+
+TestWindow::~TestWindow() {
+    if (IsWindow(window_)) DestroyWindow(window_);
+}
+
+LRESULT CALLBACK TestWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) {
+        const auto brush = reinterpret_cast<HBRUSH>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (brush == nullptr) return 0;
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 ShownMessageBox ReadMessageBox(HWND box) {
     ShownMessageBox shown;
     shown.caption = TextOf(box);

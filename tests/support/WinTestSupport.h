@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "Handles.h"
 
 namespace testing_support {
 
@@ -18,6 +21,24 @@ void PumpMessagesFor(DWORD ms);
 
 // Removes a WM_QUIT that a destroyed saver window left in the queue.
 void DiscardQuitMessage();
+
+// A plain window for tests, destroyed with this object. Its client area is
+// width by height; with a background colour it is painted in it, without one
+// it is never erased.
+class TestWindow {
+public:
+    TestWindow(int x, int y, int width, int height, DWORD style, std::optional<COLORREF> background = {},
+               DWORD exStyle = 0);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+    HWND get() const { return window_; }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    UniqueBrush background_;
+    HWND window_;
+};
 
 // What a message box showed.
 struct ShownMessageBox {
