@@ -1,5 +1,7 @@
 #include "ScreenSaver.h"
 
+#include <optional>
+
 namespace {
 
 constexpr char kFullScreenClass[] = "WindowsScreenSaverClass";
@@ -64,8 +66,8 @@ HWND ScreenSaver::CreateSaverWindow() const {
 
 void ScreenSaver::RunSaverWindow() {
     if (!RegisterSaverClass()) return;
-    std::unique_ptr<ScreenSaverRunningState> running;
-    if (mode == FullScreen) running = std::make_unique<ScreenSaverRunningState>();
+    std::optional<ScreenSaverRunningState> running;
+    if (mode == FullScreen) running.emplace();
 
     const HWND created = CreateSaverWindow();
     if (created == nullptr) return;
