@@ -1,0 +1,6 @@
+// The one saver object of the Morvex program.
+#include "MorvexSaver.h"
+
+namespace {
+MorvexSaver morvex;
+}

@@ -1,0 +1,81 @@
+#include "MorvexSaver.h"
+
+#include <optional>
+#include <utility>
+
+#include "SettingsStore.h"
+#include "TileDialog.h"
+
+namespace {
+
+HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
+
+}  // namespace
+
+void MorvexSaver::Run() {
+    // The desktop is taken before the back buffer exists: once it does, a
+    // repaint shows its black, and a capture after that would take the black.
+    PlayPuzzle(CaptureScreen());
+}
+
+void MorvexSaver::LayOutPicture(HBITMAP desktop, SIZE size, const TileGrid& grid) {
+    const BufferDraw buffer(*this);
+    if (desktop != nullptr) {
+        const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
+        const SelectionGuard select(memory.get(), desktop);
+        BitBlt(buffer.dc(), 0, 0, size.cx, size.cy, memory.get(), 0, 0, SRCCOPY);
+    }
+    const RECT right{grid.coveredWidth(), 0, size.cx, size.cy};
+    const RECT bottom{0, grid.coveredHeight(), size.cx, size.cy};
+    FillRect(buffer.dc(), &right, BlackBrush());
+    FillRect(buffer.dc(), &bottom, BlackBrush());
+}
+
+void MorvexSaver::Slide(TileSlide slide, const TileGrid& grid) {
+    StartFrameTimer(10 - settings.speed);
+    while (!slide.Done()) {
+        {
+            const BufferDraw buffer(*this);
+            BitBlt(buffer.dc(), slide.nextX(), slide.nextY(), grid.tileWidth, grid.tileHeight, buffer.dc(),
+                   slide.tileX, slide.tileY, SRCCOPY);
+            const RECT strip{slide.strip.left, slide.strip.top, slide.strip.right, slide.strip.bottom};
+            FillRect(buffer.dc(), &strip, BlackBrush());
+        }
+        slide.Advance();
+        // The hole's cell with its eight neighbours holds the whole moving tile.
+        PresentRect(slide.holeX - grid.tileWidth, slide.holeY - grid.tileHeight, 3 * grid.tileWidth,
+                    3 * grid.tileHeight, nullptr);
+        WaitNextFrame();
+    }
+}
+
+void MorvexSaver::PlayPuzzle(UniqueBitmap desktop) {
+    EnsureBackBuffer();
+    const SIZE size = GetClientSize();
+    LoadSettings(settings);
+    const TileGrid grid = ComputeTileGrid(settings, size.cx, size.cy, mode, GetSystemMetrics(SM_CXSCREEN),
+                                          GetSystemMetrics(SM_CYSCREEN));
+    LayOutPicture(desktop.get(), size, grid);
+    desktop.reset();
+    PresentAll(nullptr);
+
+    CrtRandom random(GetTickCount());
+    SlidingPuzzle puzzle(grid, random);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+    const DWORD pause = 110 - 10 * settings.speed;
+
+    if (!puzzle.CanMove()) {
+        // Too few cells for a move that does not take back the last one: the
+        // picture stays as it is, and a stop is still answered within a slice.
+        for (;;) InterruptibleSleep(FramePacer::SliceMs);
+    }
+    for (;;) {
+        Slide(*puzzle.BeginMove(random), grid);
+        puzzle.FinishMove();
+        InterruptibleSleep(pause);
+    }
+}
+
+BOOL MorvexSaver::DialogProc(UINT message, WPARAM wParam, LPARAM) {
+    return TileDialogProc(*this, settings, message, wParam);
+}

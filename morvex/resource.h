@@ -1,0 +1,6 @@
+#pragma once
+// Resource ids of Morvex.
+
+#include "TileResource.h"
+
+#define IDI_MORVEX 1

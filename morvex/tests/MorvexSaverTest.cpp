@@ -1,0 +1,170 @@
+// Morvex's render loop in this process, on a hidden window of a chosen size,
+// with a test picture in place of the desktop and a scripted clock that ends
+// the loop after a number of moves.
+#include "MorvexSaver.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "TileTestSupport.h"
+
+namespace {
+
+using namespace tile_testing;
+
+class MorvexSaverTest : public ::testing::Test {
+protected:
+    // Plays on a width by height window until the clock has counted
+    // stopAfter sleeps of countOnlyMs (any sleep when -1); returns the back
+    // buffer's pixels.
+    std::vector<COLORREF> Play(int width, int height, int stopAfter, int countOnlyMs) {
+        TestWindow window(width, height);
+        saver.window = window.get();
+        saver.mode = FullScreen;
+        ScriptedClock clock(saver.stopRequested, stopAfter, countOnlyMs);
+        saver.SetFrameClock(clock);
+        bool stopped = false;
+        try {
+            saver.PlayPuzzle(MakePatternPicture(width, height));
+        } catch (const XSaverTerm&) {
+            stopped = true;
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(LockIsFree(saver.drawLock));
+        sleeps = clock.sleeps;
+        const HDC buffer = saver.backBuffer->GetDC();
+        std::vector<COLORREF> pixels = ReadPixels(buffer, width, height);
+        saver.backBuffer->ReleaseDC(buffer);
+        saver.window = nullptr;
+        return pixels;
+    }
+
+    void StoreSettings(DWORD speed, DWORD cx, DWORD cy) {
+        key.SetDword("speed", speed);
+        key.SetDword("cx", cx);
+        key.SetDword("cy", cy);
+    }
+
+    ScratchKey key{kMorvexSettingsKey};
+    MorvexSaver saver;
+    std::vector<std::uint32_t> sleeps;
+};
+
+TEST_F(MorvexSaverTest, AfterAnyNumberOfMovesEveryTileButOneIsThereOnce) {
+    // At speed 10 a pixel step sleeps 0 ms and the pause after a move 10 ms.
+    const int width = 170, height = 100;
+    const int tileWidth = 16, tileHeight = 12;
+    const int columns = 10, rows = 8;  // margins of 10 and 4 pixels
+    StoreSettings(10, tileWidth, tileHeight);
+    for (int moves : {1, 7, 40}) {
+        SCOPED_TRACE(testing::Message() << moves << " moves");
+        saver.stopRequested = false;
+        const std::vector<COLORREF> pixels = Play(width, height, moves, 10);
+
+        // Each move takes tileWidth or tileHeight pixel steps, then the pause.
+        int steps = 0, counted = 0;
+        for (std::uint32_t slice : sleeps) {
+            if (slice == 0) {
+                ++steps;
+                continue;
+            }
+            ASSERT_EQ(10u, slice);
+            EXPECT_TRUE(steps == tileWidth || steps == tileHeight) << steps << " steps";
+            steps = 0;
+            ++counted;
+        }
+        EXPECT_EQ(moves, counted);
+
+        int holes = 0;
+        std::set<int> originals;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const int left = column * tileWidth, top = row * tileHeight;
+                const COLORREF corner = pixels[top * width + left];
+                const bool hole = corner == RGB(0, 0, 0);
+                // A tile's top-left pixel tells which cell it came from.
+                const int fromX = GetRValue(corner), fromY = GetGValue(corner);
+                for (int y = 0; y < tileHeight; ++y)
+                    for (int x = 0; x < tileWidth; ++x)
+                        ASSERT_EQ(hole ? RGB(0, 0, 0) : PatternColor(fromX + x, fromY + y),
+                                  pixels[(top + y) * width + left + x])
+                            << "cell " << column << "," << row;
+                if (hole) {
+                    ++holes;
+                    continue;
+                }
+                ASSERT_EQ(0, fromX % tileWidth);
+                ASSERT_EQ(0, fromY % tileHeight);
+                EXPECT_TRUE(originals.insert(fromY / tileHeight * columns + fromX / tileWidth).second)
+                    << "a tile is there twice";
+            }
+        }
+        EXPECT_EQ(1, holes);
+        EXPECT_EQ(static_cast<std::size_t>(columns * rows - 1), originals.size());
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (x >= columns * tileWidth || y >= rows * tileHeight) {
+                    ASSERT_EQ(RGB(0, 0, 0), pixels[y * width + x]) << "margin " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MorvexSaverTest, PixelStepsAndPauseFollowTheSpeed) {
+    const struct {
+        DWORD speed;
+        std::uint32_t step, pause;
+    } cases[] = {{0, 10, 110}, {5, 5, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed);
+        StoreSettings(c.speed, 8, 8);
+        saver.stopRequested = false;
+        Play(64, 64, 3 * 9, -1);
+        // Eight steps of one slice each, then the pause in slices of at most 100.
+        const std::vector<std::uint32_t> move = {c.step, c.step, c.step, c.step, c.step, c.step, c.step, c.step};
+        ASSERT_GE(sleeps.size(), 16u);
+        EXPECT_EQ(move, std::vector<std::uint32_t>(sleeps.begin(), sleeps.begin() + 8));
+        std::uint32_t pause = 0;
+        std::size_t i = 8;
+        while (i < sleeps.size() && pause < c.pause) {
+            ASSERT_LE(sleeps[i], 100u);
+            pause += sleeps[i++];
+        }
+        EXPECT_EQ(c.pause, pause);
+        EXPECT_EQ(c.step, sleeps[i]) << "the next move begins";
+    }
+}
+
+TEST_F(MorvexSaverTest, GridsTooSmallForAMoveKeepThePictureAndStillStop) {
+    const struct {
+        const char* name;
+        int width, height;
+        DWORD cx, cy;
+    } cases[] = {
+        {"no cell", 100, 100, 128, 128},
+        {"one row", 200, 20, 16, 16},
+        {"one column", 20, 200, 16, 16},
+        {"one cell", 30, 30, 16, 16},
+        {"empty window", 0, 0, 48, 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreSettings(5, c.cx, c.cy);
+        saver.stopRequested = false;
+        saver.backBuffer.reset();
+        const std::vector<COLORREF> pixels = Play(c.width, c.height, 5, -1);
+        EXPECT_EQ(5u, sleeps.size());
+        for (std::uint32_t slice : sleeps) EXPECT_LE(slice, 100u);
+        const int coveredWidth = c.width / static_cast<int>(c.cx) * static_cast<int>(c.cx);
+        const int coveredHeight = c.height / static_cast<int>(c.cy) * static_cast<int>(c.cy);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(x < coveredWidth && y < coveredHeight ? PatternColor(x, y) : RGB(0, 0, 0),
+                          pixels[y * c.width + x])
+                    << x << "," << y;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Zephrane and Morvex started as real processes, the way the display
+// settings start a saver: "/s" over a known picture, "/p <hwnd>" inside a host
+// window, "/c" for the settings dialog.
+#include "WinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TileTestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr DWORD kEndsWithin = 5000;
+
+struct Program {
+    const char* name;
+    const char* path;  // from this test program's folder
+    // The least shares of the screen, in percent, that show the picture in
+    // place and moved away after the saver has run for a while: Morvex moves
+    // a few tiles, Zephrane scatters them all.
+    int inPlacePercent;
+    int movedPercent;
+};
+
+const Program kPrograms[] = {
+    {"Zephrane", "..\\..\\zephrane\\Zephrane.scr", 0, 20},
+    {"Morvex", "..\\..\\morvex\\Morvex.scr", 80, 0},
+};
+
+// Never black; red and green give the pixel's place, blue its 256 by 256 block.
+COLORREF PictureColor(int x, int y) { return RGB(x & 0xFF, y & 0xFF, 0x80 | ((x >> 8) << 3) | (y >> 8)); }
+
+LRESULT CALLBACK PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        const PaintDC paint(window);
+        const auto* picture = reinterpret_cast<HBITMAP>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        const UniqueMemoryDC memory(CreateCompatibleDC(paint.get()));
+        const SelectionGuard select(memory.get(), const_cast<HBITMAP>(picture));
+        BitBlt(paint.get(), 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), memory.get(), 0, 0,
+               SRCCOPY);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A window over the whole screen that shows PictureColor: the desktop the
+// saver finds when it starts.
+class KnownDesktop {
+public:
+    KnownDesktop() : width_(GetSystemMetrics(SM_CXSCREEN)), height_(GetSystemMetrics(SM_CYSCREEN)) {
+        const WindowDC screen(nullptr);
+        picture_.reset(CreateCompatibleBitmap(screen.get(), width_, height_));
+        {
+            const UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
+            const SelectionGuard select(memory.get(), picture_.get());
+            for (int y = 0; y < height_; ++y)
+                for (int x = 0; x < width_; ++x) SetPixelV(memory.get(), x, y, PictureColor(x, y));
+        }
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = PictureProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "KnownDesktop";
+        RegisterClassA(&windowClass);
+        window_ = CreateWindowExA(0, "KnownDesktop", "desktop", WS_POPUP, 0, 0, width_, height_, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
+        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(picture_.get()));
+        ShowWindow(window_, SW_SHOW);
+        UpdateWindow(window_);
+        PumpMessagesFor(300);
+    }
+    ~KnownDesktop() { DestroyWindow(window_); }
+    KnownDesktop(const KnownDesktop&) = delete;
+    KnownDesktop& operator=(const KnownDesktop&) = delete;
+
+    // Shares of the screen, in percent, that show the picture in place and
+    // that are black; every other pixel must still be one of the picture.
+    void Measure(int& inPlace, int& black, int& foreign) const {
+        const WindowDC screen(nullptr);
+        const std::vector<COLORREF> pixels = tile_testing::ReadPixels(screen.get(), width_, height_);
+        long long place = 0, dark = 0, other = 0;
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const COLORREF pixel = pixels[static_cast<std::size_t>(y) * width_ + x];
+                if (pixel == PictureColor(x, y))
+                    ++place;
+                else if (pixel == RGB(0, 0, 0))
+                    ++dark;
+                else if ((GetBValue(pixel) & 0x80) == 0)
+                    ++other;
+            }
+        }
+        const long long all = static_cast<long long>(width_) * height_;
+        inPlace = static_cast<int>(place * 100 / all);
+        black = static_cast<int>(dark * 100 / all);
+        foreign = static_cast<int>(other * 100 / all);
+    }
+
+private:
+    int width_, height_;
+    UniqueBitmap picture_;
+    HWND window_ = nullptr;
+};
+
+class TileProcessTest : public ::testing::TestWithParam<Program> {
+protected:
+    std::string ProgramPath() const { return ProgramDirectory() + GetParam().path; }
+};
+
+TEST_P(TileProcessTest, FullScreenWorksOnTheDesktopPictureAndEndsOnAKey) {
+    SetCursorPos(300, 200);
+    const KnownDesktop desktop;
+    const ChildProcess process(ProgramPath(), "/s");
+    const HWND window = process.WaitForWindow("WindowsScreenSaverClass");
+    ASSERT_NE(nullptr, window);
+    PumpMessagesFor(1500);
+
+    int inPlace = 0, black = 0, foreign = 0;
+    desktop.Measure(inPlace, black, foreign);
+    EXPECT_GE(inPlace, GetParam().inPlacePercent);
+    EXPECT_GT(black, 0) << "the margin, the hole or the background";
+    EXPECT_EQ(0, foreign) << "pixels that are not from the picture";
+    EXPECT_GE(100 - inPlace - black - foreign, GetParam().movedPercent) << "tiles away from home";
+
+    PostMessageA(window, WM_KEYDOWN, 'A', 0);
+    ASSERT_TRUE(process.WaitForExit(kEndsWithin));
+    EXPECT_EQ(0u, process.ExitCode());
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_P(TileProcessTest, PreviewFillsTheHostAndEndsWithIt) {
+    WNDCLASSA hostClass{};
+    hostClass.lpfnWndProc = HostProc;
+    hostClass.hInstance = GetModuleHandleA(nullptr);
+    hostClass.lpszClassName = "TilePreviewHost";
+    RegisterClassA(&hostClass);
+    RECT frame{0, 0, 152, 112};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    const HWND host = CreateWindowExA(0, "TilePreviewHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
+                                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                      hostClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, host);
+    RECT hostClient{};
+    GetClientRect(host, &hostClient);
+    const ChildProcess process(ProgramPath(),
+                               "/p " + std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host))));
+    const HWND preview = process.WaitForWindow("WindowsScreenSaverSmallPlayClass", host);
+    ASSERT_NE(nullptr, preview);
+    RECT client{};
+    GetClientRect(preview, &client);
+    EXPECT_EQ(hostClient.right, client.right);
+    EXPECT_EQ(hostClient.bottom, client.bottom);
+    PumpMessagesFor(500);
+    EXPECT_TRUE(process.Running());
+
+    DestroyWindow(host);
+    ASSERT_TRUE(process.WaitForExit(kEndsWithin)) << "the preview outlived its host";
+    EXPECT_EQ(0u, process.ExitCode());
+}
+
+TEST_P(TileProcessTest, ConfigureShowsTheProgramsDialog) {
+    const ChildProcess process(ProgramPath(), "/c");
+    const HWND dialog = process.WaitForWindow("#32770");
+    ASSERT_NE(nullptr, dialog);
+    char caption[64] = {};
+    GetWindowTextA(dialog, caption, sizeof caption);
+    EXPECT_STREQ(GetParam().name, caption);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(process.WaitForExit(kEndsWithin));
+    EXPECT_EQ(0u, process.ExitCode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TileProcessTest, ::testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

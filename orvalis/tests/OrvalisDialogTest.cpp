@@ -1,0 +1,489 @@
+// The Orvalis settings through the real registry, and the settings dialog
+// built from the program's own template and driven by its real procedure.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "LinkLabel.h"
+#include "OrvalisSaver.h"
+#include "SettingsStore.h"
+#include "resource.h"
+
+namespace {
+
+// The settings key, deleted before and after every test.
+class ScratchSettingsKey {
+public:
+    ScratchSettingsKey() { Delete(); }
+    ~ScratchSettingsKey() { Delete(); }
+    ScratchSettingsKey(const ScratchSettingsKey&) = delete;
+    ScratchSettingsKey& operator=(const ScratchSettingsKey&) = delete;
+
+    static void Delete() { RegDeleteKeyA(HKEY_CURRENT_USER, OrvalisSettings::kKey); }
+
+    static bool Exists() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, OrvalisSettings::kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        RegCloseKey(key);
+        return true;
+    }
+
+    static void Set(const char* name, DWORD type, const void* data, DWORD size) {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, OrvalisSettings::kKey, 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, &key, nullptr));
+        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size));
+        RegCloseKey(key);
+    }
+    static void SetDword(const char* name, std::int32_t value) {
+        const DWORD bits = static_cast<DWORD>(value);
+        Set(name, REG_DWORD, &bits, sizeof bits);
+    }
+
+    // The stored value, if it is a DWORD.
+    static std::optional<std::int32_t> Get(const char* name) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, OrvalisSettings::kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return std::nullopt;
+        DWORD type = 0, value = 0xDEADBEEF, size = sizeof value;
+        const LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+        RegCloseKey(key);
+        if (result != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
+        return static_cast<std::int32_t>(value);
+    }
+};
+
+struct Values {
+    std::int32_t size, numSpots, speed, combinationType, shapeMask;
+};
+
+void StoreAll(const Values& values) {
+    ScratchSettingsKey::SetDword("Size", values.size);
+    ScratchSettingsKey::SetDword("Num Spots", values.numSpots);
+    ScratchSettingsKey::SetDword("Shape", values.shapeMask);
+    ScratchSettingsKey::SetDword("Combination Type", values.combinationType);
+    ScratchSettingsKey::SetDword("Speed", values.speed);
+}
+
+void ExpectStored(const Values& expected) {
+    EXPECT_EQ(expected.size, ScratchSettingsKey::Get("Size"));
+    EXPECT_EQ(expected.numSpots, ScratchSettingsKey::Get("Num Spots"));
+    EXPECT_EQ(expected.shapeMask, ScratchSettingsKey::Get("Shape"));
+    EXPECT_EQ(expected.combinationType, ScratchSettingsKey::Get("Combination Type"));
+    EXPECT_EQ(expected.speed, ScratchSettingsKey::Get("Speed"));
+}
+
+void ExpectSettings(const Values& expected, const OrvalisSettings& settings) {
+    EXPECT_EQ(expected.size, settings.size);
+    EXPECT_EQ(expected.numSpots, settings.numSpots);
+    EXPECT_EQ(expected.speed, settings.speed);
+    EXPECT_EQ(expected.combinationType, settings.combinationType);
+    EXPECT_EQ(expected.shapeMask, settings.shapeMask);
+}
+
+constexpr Values kDefaults{50, 10, 5, 0, 15};
+constexpr Values kStored{60, 20, 3, 0, 5};
+
+TEST(OrvalisSettingsTest, LoadsDefaultsOrClampedValuesFromTheRegistry) {
+    const struct {
+        const char* name;
+        bool keyPresent;
+        const char* changed;  // the value stored differently from kStored; null for none
+        DWORD type;
+        std::int32_t value;
+        Values expected;
+    } cases[] = {
+        {"missing key", false, nullptr, REG_DWORD, 0, kDefaults},
+        {"values in range", true, nullptr, REG_DWORD, 0, kStored},
+        {"shape 0", true, "Shape", REG_DWORD, 0, {60, 20, 3, 0, 15}},
+        {"shape 16", true, "Shape", REG_DWORD, 16, {60, 20, 3, 0, 15}},
+        {"shape 18 keeps its low bits", true, "Shape", REG_DWORD, 18, {60, 20, 3, 0, 2}},
+        {"no spots", true, "Num Spots", REG_DWORD, 0, {60, 1, 3, 0, 5}},
+        {"negative spots", true, "Num Spots", REG_DWORD, -7, {60, 1, 3, 0, 5}},
+        {"too many spots", true, "Num Spots", REG_DWORD, 51, {60, 50, 3, 0, 5}},
+        {"size 500", true, "Size", REG_DWORD, 500, {128, 20, 3, 0, 5}},
+        {"size 3", true, "Size", REG_DWORD, 3, {4, 20, 3, 0, 5}},
+        {"speed -3", true, "Speed", REG_DWORD, -3, {60, 20, 0, 0, 5}},
+        {"speed 11", true, "Speed", REG_DWORD, 11, {60, 20, 10, 0, 5}},
+        {"combination type 7 is kept", true, "Combination Type", REG_DWORD, 7, {60, 20, 3, 7, 5}},
+        {"a value of another type", true, "Speed", REG_SZ, 0, kDefaults},
+        {"a value of eight bytes", true, "Size", REG_QWORD, 0, kDefaults},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchSettingsKey key;
+        if (c.keyPresent) StoreAll(kStored);
+        if (c.changed != nullptr) {
+            const std::uint64_t data = static_cast<std::uint32_t>(c.value);
+            const DWORD size = c.type == REG_QWORD ? 8 : c.type == REG_SZ ? 2 : 4;
+            ScratchSettingsKey::Set(c.changed, c.type, c.type == REG_SZ ? static_cast<const void*>("1") : &data, size);
+        }
+        OrvalisSettings settings{1, 2, 3, 4, 5};
+        LoadSettings(settings);
+        ExpectSettings(c.expected, settings);
+        EXPECT_EQ(c.keyPresent, ScratchSettingsKey::Exists()) << "loading never creates the key";
+    }
+}
+
+TEST(OrvalisSettingsTest, SavingCreatesTheKeyWithClampedValues) {
+    const ScratchSettingsKey key;
+    OrvalisSettings settings{500, -2, 12, 7, 0x13};
+    SaveSettings(settings, nullptr);
+    ExpectStored({128, 1, 10, 7, 3});
+}
+
+// --- The dialog -----------------------------------------------------------
+
+std::wstring Wide(const char* utf8) {
+    wchar_t buffer[256] = {};
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, buffer, 256);
+    return buffer;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t buffer[256] = {};
+    GetWindowTextW(window, buffer, 256);
+    return buffer;
+}
+
+constexpr int kShapeBoxes[] = {IDC_SHAPE_CIRCLE, IDC_SHAPE_ELLIPSE, IDC_SHAPE_STAR, IDC_SHAPE_SQUARE};
+
+class OrvalisDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+        InitCommonControlsEx(&controls);
+    }
+
+    void TearDown() override {
+        if (IsWindow(dialog)) DestroyWindow(dialog);
+    }
+
+    void Open() {
+        saver.instance = GetModuleHandleA(nullptr);
+        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ORVALIS_SETTINGS), nullptr,
+                                    SettingsDialogProc, 0);
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_EQ(dialog, saver.window);
+    }
+
+    void Command(int id) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+    }
+    // A click on a check box: the box toggles, then tells the dialog.
+    void Click(int id) { SendDlgItemMessageA(dialog, id, BM_CLICK, 0, 0); }
+    bool Checked(int id) const { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+    std::int32_t ShapesChecked() const {
+        std::int32_t mask = 0;
+        for (int bit = 0; bit < 4; ++bit)
+            if (Checked(kShapeBoxes[bit])) mask |= 1 << bit;
+        return mask;
+    }
+    std::string EditText(int id) const {
+        char text[64] = {};
+        GetDlgItemTextA(dialog, id, text, sizeof text);
+        return text;
+    }
+    LRESULT SpeedPosition() const { return SendDlgItemMessageA(dialog, IDC_SPEED_SLIDER, TBM_GETPOS, 0, 0); }
+
+    ScratchSettingsKey key;
+    OrvalisSaver saver;
+    HWND dialog = nullptr;
+};
+
+TEST_F(OrvalisDialogTest, ShowsTheDefaultsWithoutAKeyAndOkStoresThem) {
+    Open();
+    EXPECT_EQ("50", EditText(IDC_SIZE_EDIT));
+    EXPECT_EQ("10", EditText(IDC_COUNT_EDIT));
+    EXPECT_EQ(15, ShapesChecked());
+    EXPECT_TRUE(Checked(IDC_COMBINE_OR));
+    EXPECT_FALSE(Checked(IDC_COMBINE_XOR));
+    EXPECT_EQ(5, SpeedPosition());
+    EXPECT_EQ(0, SendDlgItemMessageA(dialog, IDC_SPEED_SLIDER, TBM_GETRANGEMIN, 0, 0));
+    EXPECT_EQ(10, SendDlgItemMessageA(dialog, IDC_SPEED_SLIDER, TBM_GETRANGEMAX, 0, 0));
+    EXPECT_EQ(MAKELONG(128, 4), SendDlgItemMessageA(dialog, IDC_SIZE_SPIN, UDM_GETRANGE, 0, 0));
+    EXPECT_EQ(MAKELONG(50, 1), SendDlgItemMessageA(dialog, IDC_COUNT_SPIN, UDM_GETRANGE, 0, 0));
+    EXPECT_FALSE(ScratchSettingsKey::Exists());
+
+    Command(IDOK);
+    ExpectStored(kDefaults);
+}
+
+TEST_F(OrvalisDialogTest, ShowsStoredValuesAndOkSavesWhatTheControlsHold) {
+    StoreAll({60, 20, 3, 7, 5});
+    Open();
+    EXPECT_EQ("60", EditText(IDC_SIZE_EDIT));
+    EXPECT_EQ("20", EditText(IDC_COUNT_EDIT));
+    EXPECT_EQ(5, ShapesChecked());
+    EXPECT_FALSE(Checked(IDC_COMBINE_OR));
+    EXPECT_TRUE(Checked(IDC_COMBINE_XOR));
+    EXPECT_EQ(3, SpeedPosition());
+
+    Command(IDOK);  // the combination type goes back as 1
+    ExpectStored({60, 20, 3, 1, 5});
+}
+
+TEST_F(OrvalisDialogTest, OkSavesEditedControls) {
+    Open();
+    SetDlgItemTextA(dialog, IDC_SIZE_EDIT, "77");
+    SetDlgItemTextA(dialog, IDC_COUNT_EDIT, "3");
+    SendDlgItemMessageA(dialog, IDC_SPEED_SLIDER, TBM_SETPOS, TRUE, 8);
+    Click(IDC_COMBINE_XOR);
+    Click(IDC_SHAPE_ELLIPSE);
+    Click(IDC_SHAPE_SQUARE);
+    Command(IDOK);
+    ExpectStored({77, 3, 8, 1, 5});
+}
+
+TEST_F(OrvalisDialogTest, InvalidEntriesAreSavedAtABound) {
+    const struct {
+        const char* name;
+        const char* size;
+        const char* count;
+        std::int32_t storedSize, storedCount;
+    } cases[] = {
+        {"letters", "abc", "xyz", 128, 50},
+        {"below the range", "2", "0", 128, 50},
+        {"above the range", "129", "51", 128, 50},
+        {"empty", "", "", 128, 50},
+        {"negative", "-5", "-1", 128, 50},
+        {"bounds themselves", "4", "50", 4, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchSettingsKey::Delete();
+        Open();
+        SetDlgItemTextA(dialog, IDC_SIZE_EDIT, c.size);
+        SetDlgItemTextA(dialog, IDC_COUNT_EDIT, c.count);
+        Command(IDOK);
+        ExpectStored({c.storedSize, c.storedCount, 5, 0, 15});
+        DestroyWindow(dialog);
+        saver.window = nullptr;
+    }
+}
+
+TEST_F(OrvalisDialogTest, CancelWritesNothing) {
+    for (const bool keyPresent : {false, true}) {
+        SCOPED_TRACE(keyPresent ? "key present" : "no key");
+        ScratchSettingsKey::Delete();
+        if (keyPresent) StoreAll(kStored);
+        Open();
+        SetDlgItemTextA(dialog, IDC_SIZE_EDIT, "99");
+        Click(IDC_COMBINE_XOR);
+        Click(IDC_SHAPE_CIRCLE);
+        Command(IDCANCEL);
+        if (keyPresent)
+            ExpectStored(kStored);
+        else
+            EXPECT_FALSE(ScratchSettingsKey::Exists());
+        DestroyWindow(dialog);
+        saver.window = nullptr;
+    }
+}
+
+TEST_F(OrvalisDialogTest, AtLeastOneShapeStaysChecked) {
+    const struct {
+        const char* name;
+        std::int32_t stored;
+        int clicked;
+        std::int32_t checked;
+    } cases[] = {
+        {"clearing the only star checks the circle", 4, IDC_SHAPE_STAR, 1},
+        {"clearing the only circle checks it again", 1, IDC_SHAPE_CIRCLE, 1},
+        {"clearing the only square checks the circle", 8, IDC_SHAPE_SQUARE, 1},
+        {"clearing the circle beside the star leaves the star", 5, IDC_SHAPE_CIRCLE, 4},
+        {"checking a box adds it", 4, IDC_SHAPE_ELLIPSE, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreAll({50, 10, 5, 0, c.stored});
+        Open();
+        Click(c.clicked);
+        EXPECT_EQ(c.checked, ShapesChecked());
+        Command(IDOK);
+        EXPECT_EQ(c.checked, ScratchSettingsKey::Get("Shape"));
+        DestroyWindow(dialog);
+        saver.window = nullptr;
+    }
+}
+
+TEST_F(OrvalisDialogTest, OkAndCancelEndTheDialogAndOtherCommandsAreNotHandled) {
+    Open();
+    EXPECT_FALSE(saver.DialogProc(WM_COMMAND, MAKEWPARAM(IDC_SIZE_EDIT, EN_CHANGE), 0));
+    EXPECT_FALSE(saver.DialogProc(WM_TIMER, 1, 0));
+    EXPECT_TRUE(saver.DialogProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0));
+    EXPECT_FALSE(IsWindowVisible(dialog));
+}
+
+TEST_F(OrvalisDialogTest, ControlsShowTheTemplateTextsAndTheLinkIsAttached) {
+    Open();
+    const struct {
+        int id;
+        const char* text;
+    } texts[] = {
+        {IDC_SHAPE_CIRCLE, "円(&C)"},   {IDC_SHAPE_ELLIPSE, "楕円(&E)"}, {IDC_SHAPE_STAR, "星(&T)"},
+        {IDC_SHAPE_SQUARE, "正方形(&A)"}, {IDC_COMBINE_OR, "OR"},         {IDC_COMBINE_XOR, "XOR"},
+        {IDOK, "OK"},                   {IDCANCEL, "ｷｬﾝｾﾙ"},
+    };
+    EXPECT_EQ(L"Orvalis", TextOf(dialog));
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.id);
+        EXPECT_EQ(Wide(t.text), TextOf(GetDlgItem(dialog, t.id)));
+    }
+    // The controls without an id, in their window order.
+    std::vector<std::wstring> unnamed;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgCtrlID(child) == IDC_STATIC || GetDlgCtrlID(child) == 0xFFFF) unnamed.push_back(TextOf(child));
+    const std::vector<std::wstring> expected = {Wide("大きさ(&B)"), Wide("数(&N)"), Wide("形(&H)"),  Wide("重なり(&M)"),
+                                                Wide("スピード(&S)"), L"0",          L"10",         L"Orvalis 1.0  by Vostik",
+                                                L"e-mail:"};
+    EXPECT_EQ(expected, unnamed);
+
+    const HWND link = GetDlgItem(dialog, kLinkLabelControlId);
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(LinkLabelProc), GetWindowLongPtrA(link, GWLP_WNDPROC));
+    // Each up-down control serves the edit before it.
+    EXPECT_EQ(GetDlgItem(dialog, IDC_SIZE_EDIT),
+              reinterpret_cast<HWND>(SendDlgItemMessageA(dialog, IDC_SIZE_SPIN, UDM_GETBUDDY, 0, 0)));
+    EXPECT_EQ(GetDlgItem(dialog, IDC_COUNT_EDIT),
+              reinterpret_cast<HWND>(SendDlgItemMessageA(dialog, IDC_COUNT_SPIN, UDM_GETBUDDY, 0, 0)));
+}
+
+// --- The template itself ----------------------------------------------------
+
+struct TemplateItem {
+    int id;
+    std::wstring className;
+    std::wstring text;
+    DWORD style;
+    short x, y, cx, cy;
+};
+
+struct DialogTemplateInfo {
+    DWORD style = 0;
+    short cx = 0, cy = 0;
+    std::wstring caption;
+    WORD pointSize = 0;
+    std::wstring font;
+    std::vector<TemplateItem> items;
+};
+
+// Reads a string or ordinal field of a dialog template; ordinals of the
+// predefined control classes become their names.
+std::wstring ReadField(const BYTE*& p) {
+    const WORD* words = reinterpret_cast<const WORD*>(p);
+    if (words[0] == 0xFFFF) {
+        p += 4;
+        switch (words[1]) {
+        case 0x80: return L"Button";
+        case 0x81: return L"Edit";
+        case 0x82: return L"Static";
+        default: return L"#" + std::to_wstring(words[1]);
+        }
+    }
+    std::wstring text(reinterpret_cast<const wchar_t*>(p));
+    p += (text.size() + 1) * sizeof(wchar_t);
+    return text;
+}
+
+DialogTemplateInfo ReadDialogTemplate(int id) {
+    DialogTemplateInfo info;
+    const HMODULE module = GetModuleHandleA(nullptr);
+    const HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5));  // RT_DIALOG
+    if (resource == nullptr) return info;
+    const BYTE* start = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
+    const BYTE* p = start;
+    DLGTEMPLATE header;
+    memcpy(&header, p, sizeof header);
+    p += 18;  // the packed size of DLGTEMPLATE
+    info.style = header.style;
+    info.cx = header.cx;
+    info.cy = header.cy;
+    ReadField(p);  // menu
+    ReadField(p);  // class
+    info.caption = ReadField(p);
+    if (header.style & DS_SETFONT) {
+        info.pointSize = *reinterpret_cast<const WORD*>(p);
+        p += 2;
+        info.font = ReadField(p);
+    }
+    for (int i = 0; i < header.cdit; ++i) {
+        p = start + ((p - start + 3) & ~3);
+        DLGITEMTEMPLATE item;
+        memcpy(&item, p, sizeof item);
+        p += 18;
+        TemplateItem read{static_cast<short>(item.id), L"", L"", item.style, item.x, item.y, item.cx, item.cy};
+        read.className = ReadField(p);
+        read.text = ReadField(p);
+        const WORD extra = *reinterpret_cast<const WORD*>(p);
+        p += 2 + extra;
+        info.items.push_back(read);
+    }
+    return info;
+}
+
+TEST(OrvalisDialogTemplateTest, HoldsEveryControlInTabOrder) {
+    const DialogTemplateInfo dialog = ReadDialogTemplate(IDD_ORVALIS_SETTINGS);
+    EXPECT_EQ(static_cast<DWORD>(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT), dialog.style);
+    EXPECT_EQ(187, dialog.cx);
+    EXPECT_EQ(165, dialog.cy);
+    EXPECT_EQ(L"Orvalis", dialog.caption);
+    EXPECT_EQ(9, dialog.pointSize);
+    EXPECT_EQ(Wide("ＭＳ Ｐゴシック"), dialog.font);
+
+    constexpr DWORD kSpin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
+    constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+    const struct {
+        int id;
+        const wchar_t* className;
+        const char* text;
+        DWORD style;
+        short x, y, cx, cy;
+    } expected[] = {
+        {-1, L"Static", "大きさ(&B)", WS_GROUP, 7, 9, 28, 8},
+        {1000, L"Edit", "", kEdit, 36, 7, 32, 12},
+        {1003, L"msctls_updown32", "Spin1", kSpin, 161, 47, 9, 14},
+        {-1, L"Static", "数(&N)", WS_GROUP, 72, 9, 17, 8},
+        {1004, L"Edit", "", kEdit, 92, 7, 32, 12},
+        {1005, L"msctls_updown32", "Spin1", kSpin, 171, 47, 9, 14},
+        {-1, L"Button", "形(&H)", BS_GROUPBOX, 7, 28, 62, 64},
+        {1009, L"Button", "円(&C)", kCheck, 15, 39, 32, 10},
+        {1010, L"Button", "楕円(&E)", kCheck, 15, 51, 38, 10},
+        {1011, L"Button", "星(&T)", kCheck, 15, 63, 31, 10},
+        {1012, L"Button", "正方形(&A)", kCheck, 15, 75, 46, 10},
+        {-1, L"Button", "重なり(&M)", BS_GROUPBOX, 72, 28, 52, 64},
+        {1006, L"Button", "OR", BS_AUTORADIOBUTTON | WS_GROUP, 78, 46, 25, 10},
+        {1007, L"Button", "XOR", BS_AUTORADIOBUTTON, 78, 68, 29, 10},
+        {-1, L"Static", "スピード(&S)", WS_GROUP, 7, 97, 33, 8},
+        {1002, L"msctls_trackbar32", "Slider1", TBS_AUTOTICKS | WS_TABSTOP, 7, 107, 117, 22},
+        {-1, L"Static", "0", WS_GROUP, 13, 129, 8, 8},
+        {-1, L"Static", "10", WS_GROUP, 113, 129, 8, 8},
+        {-1, L"Static", "Orvalis 1.0  by Vostik", WS_GROUP, 7, 142, 102, 8},
+        {-1, L"Static", "e-mail:", WS_GROUP, 7, 150, 21, 8},
+        {1013, L"Static", "ov@vostik.test", WS_GROUP, 30, 150, 61, 8},
+        {1, L"Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 130, 7, 50, 14},
+        {2, L"Button", "ｷｬﾝｾﾙ", WS_TABSTOP, 130, 24, 50, 14},
+    };
+    ASSERT_EQ(std::size(expected), dialog.items.size());
+    for (std::size_t i = 0; i < dialog.items.size(); ++i) {
+        const auto& e = expected[i];
+        const TemplateItem& item = dialog.items[i];
+        SCOPED_TRACE("control " + std::to_string(i) + ", id " + std::to_string(e.id));
+        EXPECT_EQ(e.id, item.id);
+        EXPECT_EQ(0, lstrcmpiW(e.className, item.className.c_str()))
+            << "class " << std::string(item.className.begin(), item.className.end());
+        EXPECT_EQ(Wide(e.text), item.text);
+        EXPECT_EQ(WS_CHILD | WS_VISIBLE | e.style, item.style);
+        EXPECT_EQ(e.x, item.x);
+        EXPECT_EQ(e.y, item.y);
+        EXPECT_EQ(e.cx, item.cx);
+        EXPECT_EQ(e.cy, item.cy);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Orvalis.scr started as a real process, the way the display settings start
+// it: "/s" over a known picture, "/p <hwnd>" inside a host window, "/c" for
+// the settings dialog.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "OrvalisSettings.h"
+#include "Pixels.h"
+#include "WinTestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr DWORD kEndsWithin = 5000;
+
+std::string OrvalisPath() { return ProgramDirectory() + "..\\Orvalis.scr"; }
+
+void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, OrvalisSettings::kKey); }
+
+bool SettingsKeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, OrvalisSettings::kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// Starts each test without settings (the defaults) and leaves none behind.
+class OrvalisProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override { DeleteSettingsKey(); }
+    void TearDown() override { DeleteSettingsKey(); }
+};
+
+// The desktop the saver captures: a picture whose every pixel differs from
+// black and from its neighbours further away.
+COLORREF PictureAt(int x, int y) {
+    return RGB(40 + x % 200, 40 + y % 200, 40 + (x / 200 * 37 + y / 200 * 91) % 200);
+}
+
+LRESULT CALLBACK PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        const PaintDC paint(window);
+        RECT client{};
+        GetClientRect(window, &client);
+        std::vector<DWORD> pixels(static_cast<std::size_t>(client.right) * client.bottom);
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x) {
+                const COLORREF c = PictureAt(x, y);
+                pixels[static_cast<std::size_t>(y) * client.right + x] =
+                    (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+            }
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        SetDIBitsToDevice(paint.get(), 0, 0, static_cast<DWORD>(client.right), static_cast<DWORD>(client.bottom), 0,
+                          0, 0, static_cast<UINT>(client.bottom), pixels.data(), &info, DIB_RGB_COLORS);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int Distance(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+TEST_F(OrvalisProcessTest, FullScreenShowsThePictureInSpotsOnBlack) {
+    WNDCLASSA pictureClass{};
+    pictureClass.lpfnWndProc = PictureProc;
+    pictureClass.hInstance = GetModuleHandleA(nullptr);
+    pictureClass.lpszClassName = "OrvalisTestPicture";
+    RegisterClassA(&pictureClass);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const HWND picture = CreateWindowExA(0, "OrvalisTestPicture", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
+                                         nullptr, nullptr, pictureClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, picture);
+    PumpMessagesFor(300);
+    {
+        const WindowDC screen(nullptr);
+        const Pixels before(screen.get(), width, height);
+        ASSERT_EQ(PictureAt(500, 400), before.at(500, 400)) << "the picture is not on the screen";
+    }
+
+    SetCursorPos(200, 150);
+    ChildProcess process(OrvalisPath(), "/s");
+    const HWND saver = process.WaitForWindow("WindowsScreenSaverClass");
+    ASSERT_NE(nullptr, saver);
+    PumpMessagesFor(1500);
+
+    long black = 0, shown = 0;
+    {
+        const WindowDC screen(nullptr);
+        const Pixels now(screen.get(), width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const COLORREF pixel = now.at(x, y);
+                if (pixel == RGB(0, 0, 0)) {
+                    ++black;
+                    continue;
+                }
+                ++shown;
+                // A spot shows the picture at the same place.
+                ASSERT_LE(Distance(PictureAt(x, y), pixel), 6) << "pixel " << x << "," << y;
+            }
+    }
+    EXPECT_GT(black, static_cast<long>(width) * height / 2) << "not mostly black";
+    EXPECT_GT(shown, 5000L) << "no spots show the picture";
+
+    PostMessageA(saver, WM_KEYDOWN, 'A', 0);
+    ASSERT_TRUE(process.WaitForExit(kEndsWithin));
+    EXPECT_EQ(0u, process.ExitCode());
+    EXPECT_FALSE(SettingsKeyExists()) << "running writes no settings";
+    DestroyWindow(picture);
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(OrvalisProcessTest, PreviewFillsTheHostAndEndsWithIt) {
+    WNDCLASSA hostClass{};
+    hostClass.lpfnWndProc = HostProc;
+    hostClass.hInstance = GetModuleHandleA(nullptr);
+    hostClass.lpszClassName = "OrvalisTestHost";
+    RegisterClassA(&hostClass);
+    const HWND host = CreateWindowExA(0, "OrvalisTestHost", "host", WS_POPUP | WS_VISIBLE, 20, 20, 152, 112, nullptr,
+                                      nullptr, hostClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, host);
+    ChildProcess process(OrvalisPath(),
+                         "/p " + std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host))));
+    const HWND preview = process.WaitForWindow("WindowsScreenSaverSmallPlayClass", host);
+    ASSERT_NE(nullptr, preview);
+    RECT client{};
+    GetClientRect(preview, &client);
+    EXPECT_EQ(152, client.right);
+    EXPECT_EQ(112, client.bottom);
+    EXPECT_FALSE(process.WaitForExit(500)) << "the preview ended by itself";
+    DestroyWindow(host);
+    ASSERT_TRUE(process.WaitForExit(kEndsWithin)) << "the preview outlived its host";
+    EXPECT_EQ(0u, process.ExitCode());
+}
+
+TEST_F(OrvalisProcessTest, ConfigureOpensTheDialog) {
+    const struct {
+        const char* name;
+        const char* arguments;
+        int button;
+        bool saves;
+    } cases[] = {
+        {"/c, cancelled", "/c", IDCANCEL, false},
+        {"/c, confirmed", "/c", IDOK, true},
+        {"no switch, confirmed", "", IDOK, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteSettingsKey();
+        ChildProcess process(OrvalisPath(), c.arguments);
+        const HWND dialog = process.WaitForWindow("#32770");
+        ASSERT_NE(nullptr, dialog);
+        char caption[64] = {};
+        GetWindowTextA(dialog, caption, sizeof caption);
+        EXPECT_STREQ("Orvalis", caption);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+        ASSERT_TRUE(process.WaitForExit(kEndsWithin));
+        EXPECT_EQ(0u, process.ExitCode());
+        EXPECT_EQ(c.saves, SettingsKeyExists());
+    }
+}
+
+}  // namespace

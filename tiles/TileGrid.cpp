@@ -1,0 +1,29 @@
+#include "TileGrid.h"
+
+#include <algorithm>
+
+namespace {
+
+// size * client / screen in 64 bits, so a large client cannot overflow.
+std::int32_t ScaleToPreview(std::int32_t size, std::int32_t client, std::int32_t screen) {
+    if (screen <= 0) return size;
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(client) * size / screen);
+}
+
+}  // namespace
+
+TileGrid ComputeTileGrid(const TileSettings& settings, std::int32_t width, std::int32_t height, SaverMode mode,
+                         std::int32_t screenWidth, std::int32_t screenHeight) {
+    TileGrid grid;
+    grid.tileWidth = settings.cx;
+    grid.tileHeight = settings.cy;
+    if (mode == SaverMode::Preview) {
+        grid.tileWidth = ScaleToPreview(settings.cx, width, screenWidth);
+        grid.tileHeight = ScaleToPreview(settings.cy, height, screenHeight);
+    }
+    grid.tileWidth = std::max(grid.tileWidth, TileSettings::kMinTileSize);
+    grid.tileHeight = std::max(grid.tileHeight, TileSettings::kMinTileSize);
+    grid.columns = std::max(width, 0) / grid.tileWidth;
+    grid.rows = std::max(height, 0) / grid.tileHeight;
+    return grid;
+}

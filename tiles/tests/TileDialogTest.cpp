@@ -1,0 +1,316 @@
+// The tile settings and their dialog from the program's real template, driven
+// in this process with real messages and the real (Wine) registry. Built once
+// per program: TILE_SAVER_HEADER, TILE_SAVER, TILE_PROGRAM and
+// TILE_SPEED_LABEL_WIDTH name the program under test.
+#include TILE_SAVER_HEADER
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "LinkLabel.h"
+#include "SettingsStore.h"
+#include "TileDialog.h"
+#include "TileTestSupport.h"
+
+namespace {
+
+using namespace tile_testing;
+using Settings = decltype(TILE_SAVER::settings);
+
+std::wstring Wide(const char* utf8) {
+    wchar_t text[256] = {};
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text, 256);
+    return text;
+}
+
+std::wstring WindowTextW(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+std::string ItemText(HWND dialog, int id) {
+    char text[64] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+TEST(TileSettingsStoreTest, LoadsClampedValuesOrAllDefaults) {
+    const struct {
+        const char* name;
+        void (*store)(const ScratchKey&);
+        std::int32_t speed, cx, cy;
+    } cases[] = {
+        {"no key", [](const ScratchKey&) {}, 5, 48, 48},
+        {"all stored", [](const ScratchKey& k) { k.SetDword("speed", 2); k.SetDword("cx", 16); k.SetDword("cy", 100); },
+         2, 16, 100},
+        {"cy missing", [](const ScratchKey& k) { k.SetDword("speed", 2); k.SetDword("cx", 16); }, 5, 48, 48},
+        {"cx a string",
+         [](const ScratchKey& k) { k.SetDword("speed", 2); k.SetString("cx", "16"); k.SetDword("cy", 100); }, 5, 48,
+         48},
+        {"99 and 2", [](const ScratchKey& k) { k.SetDword("speed", 99); k.SetDword("cx", 2); k.SetDword("cy", 200); },
+         10, 8, 128},
+        {"top bit set",
+         [](const ScratchKey& k) {
+             k.SetDword("speed", 0x80000000u);
+             k.SetDword("cx", 0xFFFFFFFFu);
+             k.SetDword("cy", 0x80000030u);
+         },
+         0, 8, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchKey key(Settings::kKey);
+        c.store(key);
+        Settings settings;
+        settings.speed = settings.cx = settings.cy = 77;
+        LoadSettings(settings);
+        EXPECT_EQ(c.speed, settings.speed);
+        EXPECT_EQ(c.cx, settings.cx);
+        EXPECT_EQ(c.cy, settings.cy);
+        EXPECT_EQ(&c != &cases[0], key.Exists()) << "loading never creates the key";
+    }
+}
+
+TEST(TileSettingsStoreTest, SavesClampedValuesCreatingTheKey) {
+    const ScratchKey key(Settings::kKey);
+    Settings settings;
+    settings.speed = -3;
+    settings.cx = 300;
+    settings.cy = 20;
+    SaveSettings(settings, nullptr);
+    EXPECT_EQ(0u, key.ReadDword("speed"));
+    EXPECT_EQ(128u, key.ReadDword("cx"));
+    EXPECT_EQ(20u, key.ReadDword("cy"));
+}
+
+class TileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saver.instance = GetModuleHandleA(nullptr);
+        ASSERT_EQ(&saver, currentSaver);
+    }
+    void TearDown() override {
+        if (dialog != nullptr) DestroyWindow(dialog);
+    }
+
+    // The real template and the real dialog procedure, as Configure opens them.
+    void Open() {
+        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TILE_SETTINGS), nullptr,
+                                    SettingsDialogProc, 0);
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_EQ(dialog, saver.window);
+    }
+    void Click(int id) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+    HWND Item(int id) const { return GetDlgItem(dialog, id); }
+    LRESULT SliderPos() const { return SendMessageA(Item(IDC_TILE_SPEED_SLIDER), TBM_GETPOS, 0, 0); }
+
+    ScratchKey key{Settings::kKey};
+    TILE_SAVER saver;
+    HWND dialog = nullptr;
+};
+
+TEST_F(TileDialogTest, ShowsTheProgramsCaptionAndTexts) {
+    Open();
+    EXPECT_EQ(Wide(TILE_PROGRAM), WindowTextW(dialog));
+    EXPECT_EQ(Wide("OK"), WindowTextW(Item(IDOK)));
+    EXPECT_EQ(Wide("ｷｬﾝｾﾙ"), WindowTextW(Item(IDCANCEL)));
+
+    // The statics without an id, in template order.
+    const struct {
+        const char* text;
+        RECT units;  // x, y, width, height in dialog units
+    } statics[] = {
+        {"幅(&W)", {7, 9, 18, 8}},
+        {"高さ(&H)", {66, 9, 22, 8}},
+        {"スピード(S)", {7, 27, TILE_SPEED_LABEL_WIDTH, 8}},
+        {"0", {11, 59, 8, 8}},
+        {"10", {112, 59, 8, 8}},
+        {"e-mail:", {7, 84, 21, 8}},
+    };
+    for (const auto& s : statics) {
+        SCOPED_TRACE(s.text);
+        HWND found = nullptr;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+            if (WindowTextW(child) == Wide(s.text)) found = child;
+        ASSERT_NE(nullptr, found);
+        // The template's x, y, width and height are each converted on their own.
+        RECT expected = s.units;
+        MapDialogRect(dialog, &expected);
+        RECT actual{};
+        GetWindowRect(found, &actual);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
+        EXPECT_EQ(expected.left, actual.left);
+        EXPECT_EQ(expected.top, actual.top);
+        EXPECT_EQ(expected.right, actual.right - actual.left);
+    }
+}
+
+TEST_F(TileDialogTest, OpensWithTheLoadedSettings) {
+    const struct {
+        const char* name;
+        void (*store)(const ScratchKey&);
+        std::string width, height;
+        LRESULT speed;
+    } cases[] = {
+        {"no key", [](const ScratchKey&) {}, "48", "48", 5},
+        {"cx stored as 200",
+         [](const ScratchKey& k) { k.SetDword("speed", 3); k.SetDword("cx", 200); k.SetDword("cy", 20); }, "128", "20",
+         3},
+        {"cy missing", [](const ScratchKey& k) { k.SetDword("speed", 3); k.SetDword("cx", 20); }, "48", "48", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchKey scratch(Settings::kKey);
+        c.store(scratch);
+        saver.window = nullptr;
+        Open();
+        EXPECT_EQ(c.width, ItemText(dialog, IDC_TILE_WIDTH_EDIT));
+        EXPECT_EQ(c.height, ItemText(dialog, IDC_TILE_HEIGHT_EDIT));
+        EXPECT_EQ(c.speed, SliderPos());
+        DestroyWindow(dialog);
+        dialog = nullptr;
+    }
+}
+
+TEST_F(TileDialogTest, OkSavesWhatTheControlsHold) {
+    const struct {
+        const char* name;
+        void (*change)(HWND dialog);
+        DWORD speed, cx, cy;
+    } cases[] = {
+        {"unchanged", [](HWND) {}, 5, 48, 48},
+        {"slider at 0", [](HWND d) { SendDlgItemMessageA(d, IDC_TILE_SPEED_SLIDER, TBM_SETPOS, TRUE, 0); }, 0, 48, 48},
+        {"slider at 10", [](HWND d) { SendDlgItemMessageA(d, IDC_TILE_SPEED_SLIDER, TBM_SETPOS, TRUE, 10); }, 10, 48,
+         48},
+        {"sizes typed", [](HWND d) { SetDlgItemTextA(d, IDC_TILE_WIDTH_EDIT, "20"); SetDlgItemTextA(d, IDC_TILE_HEIGHT_EDIT, "100"); },
+         5, 20, 100},
+        {"width field invalid", [](HWND d) { SetDlgItemTextA(d, IDC_TILE_WIDTH_EDIT, ""); }, 5, 128, 48},
+        {"height beyond the range", [](HWND d) { SetDlgItemTextA(d, IDC_TILE_HEIGHT_EDIT, "500"); }, 5, 48, 128},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScratchKey scratch(Settings::kKey);
+        saver.window = nullptr;
+        Open();
+        c.change(dialog);
+        Click(IDOK);
+        EXPECT_FALSE(IsWindowVisible(dialog)) << "the dialog ends";
+        EXPECT_EQ(c.speed, scratch.ReadDword("speed"));
+        EXPECT_EQ(c.cx, scratch.ReadDword("cx"));
+        EXPECT_EQ(c.cy, scratch.ReadDword("cy"));
+        DestroyWindow(dialog);
+        dialog = nullptr;
+    }
+}
+
+TEST_F(TileDialogTest, CancelWritesNothing) {
+    Open();
+    SetDlgItemTextA(dialog, IDC_TILE_WIDTH_EDIT, "20");
+    SendDlgItemMessageA(dialog, IDC_TILE_SPEED_SLIDER, TBM_SETPOS, TRUE, 9);
+    Click(IDCANCEL);
+    EXPECT_FALSE(IsWindowVisible(dialog)) << "the dialog ends";
+    EXPECT_FALSE(key.Exists());
+}
+
+// Makes creating the program's key fail: a volatile key cannot hold the
+// lasting key below it. Needs the makers' key free of other programs' keys.
+class VolatileParentKey {
+public:
+    static constexpr char kParent[] = "Software\\vostik\\ssaver";
+    VolatileParentKey() {
+        RegDeleteKeyA(HKEY_CURRENT_USER, kParent);  // fails while other keys live below it
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, kParent, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                            &key, &disposition) == ERROR_SUCCESS) {
+            ready_ = disposition == REG_CREATED_NEW_KEY;
+            RegCloseKey(key);
+        }
+    }
+    ~VolatileParentKey() {
+        if (ready_) RegDeleteKeyA(HKEY_CURRENT_USER, kParent);
+    }
+    VolatileParentKey(const VolatileParentKey&) = delete;
+    VolatileParentKey& operator=(const VolatileParentKey&) = delete;
+    bool ready() const { return ready_; }
+
+private:
+    bool ready_ = false;
+};
+
+TEST_F(TileDialogTest, OkWhenTheKeyCannotBeCreatedShowsOneErrorAndCloses) {
+    const VolatileParentKey parent;
+    if (!parent.ready()) GTEST_SKIP() << "other keys live below " << VolatileParentKey::kParent;
+    Open();
+
+    // The message box runs its own loop on this thread: another thread
+    // answers every box it finds and notes its owner.
+    std::atomic<bool> done{false};
+    std::atomic<int> boxes{0};
+    std::atomic<HWND> owner{nullptr};
+    std::thread answerer([&] {
+        while (!done) {
+            if (const HWND box = FindWindowA("#32770", "Registry Error")) {
+                owner = GetWindow(box, GW_OWNER);
+                ++boxes;
+                SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                while (IsWindow(box) && !done) Sleep(10);
+            }
+            Sleep(10);
+        }
+    });
+    Click(IDOK);
+    Sleep(300);  // room for a second box, which must not come
+    done = true;
+    answerer.join();
+
+    EXPECT_EQ(1, boxes.load());
+    EXPECT_EQ(dialog, owner.load());
+    EXPECT_FALSE(IsWindowVisible(dialog)) << "the dialog still ends";
+    EXPECT_FALSE(key.Exists());
+}
+
+TEST_F(TileDialogTest, SpinArrowsStopAtTheBounds) {
+    Open();
+    const struct {
+        int edit, spin;
+        int start;
+        WPARAM key;
+        const char* once;
+        const char* twice;
+    } cases[] = {
+        {IDC_TILE_WIDTH_EDIT, IDC_TILE_WIDTH_SPIN, 127, VK_UP, "128", "128"},
+        {IDC_TILE_WIDTH_EDIT, IDC_TILE_WIDTH_SPIN, 9, VK_DOWN, "8", "8"},
+        {IDC_TILE_HEIGHT_EDIT, IDC_TILE_HEIGHT_SPIN, 127, VK_UP, "128", "128"},
+        {IDC_TILE_HEIGHT_EDIT, IDC_TILE_HEIGHT_SPIN, 9, VK_DOWN, "8", "8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.edit << " from " << c.start);
+        SendDlgItemMessageA(dialog, c.spin, UDM_SETPOS, 0, MAKELONG(c.start, 0));
+        SendDlgItemMessageA(dialog, c.edit, WM_KEYDOWN, c.key, 0);
+        SendDlgItemMessageA(dialog, c.edit, WM_KEYUP, c.key, 0);
+        EXPECT_EQ(c.once, ItemText(dialog, c.edit));
+        SendDlgItemMessageA(dialog, c.edit, WM_KEYDOWN, c.key, 0);
+        SendDlgItemMessageA(dialog, c.edit, WM_KEYUP, c.key, 0);
+        EXPECT_EQ(c.twice, ItemText(dialog, c.edit));
+    }
+}
+
+TEST_F(TileDialogTest, TheAddressBecomesALinkLabel) {
+    Open();
+    const HWND link = Item(kLinkLabelControlId);
+    ASSERT_NE(nullptr, link);
+    const LinkLabelEntry* entry = nullptr;
+    for (const LinkLabelEntry& slot : linkLabels)
+        if (slot.control == link) entry = &slot;
+    ASSERT_NE(nullptr, entry);
+    EXPECT_STREQ(kTileAuthorUrl, entry->url);
+    EXPECT_NE(nullptr, entry->cursor) << "the hand cursor of the program";
+}
+
+}  // namespace

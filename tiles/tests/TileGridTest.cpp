@@ -1,0 +1,98 @@
+// The tile settings' clamping and the grid geometry, without Windows.
+#include "TileGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(TileSettingsTest, ClampsEachFieldAsSignedValue) {
+    const struct {
+        const char* name;
+        TileSettings stored;
+        TileSettings loaded;
+    } cases[] = {
+        {"defaults stay", {48, 48, 5}, {48, 48, 5}},
+        {"bounds stay", {8, 128, 0}, {8, 128, 0}},
+        {"too large", {129, 1000, 99}, {128, 128, 10}},
+        {"too small", {2, 7, -1}, {8, 8, 0}},
+        {"top bit set is negative", {INT32_MIN, -1, static_cast<std::int32_t>(0x80000005u)}, {8, 8, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileSettings settings = c.stored;
+        settings.ClampSettings();
+        EXPECT_EQ(c.loaded.cx, settings.cx);
+        EXPECT_EQ(c.loaded.cy, settings.cy);
+        EXPECT_EQ(c.loaded.speed, settings.speed);
+    }
+}
+
+inline constexpr char kTestKey[] = "Software\\test\\tiles";
+
+TEST(TileSettingsTest, KeyedRecordListsSpeedCxCyWithDefaults) {
+    using Record = KeyedTileSettings<kTestKey>;
+    EXPECT_STREQ(kTestKey, Record::kKey);
+    ASSERT_EQ(3u, std::size(Record::kValues));
+    Record record;
+    record.cx = 11;
+    record.cy = 22;
+    record.speed = 3;
+    const struct {
+        const char* name;
+        std::uint32_t value;
+    } expected[] = {{"speed", 3}, {"cx", 11}, {"cy", 22}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_STREQ(expected[i].name, Record::kValues[i].name);
+        EXPECT_EQ(expected[i].value, Record::kValues[i].Get(record));
+    }
+    SetDefaults(record);
+    EXPECT_EQ(48, record.cx);
+    EXPECT_EQ(48, record.cy);
+    EXPECT_EQ(5, record.speed);
+}
+
+TEST(ComputeTileGridTest, FitsWholeTilesAndScalesThePreview) {
+    const struct {
+        const char* name;
+        std::int32_t cx, cy;
+        std::int32_t width, height;
+        SaverMode mode;
+        std::int32_t screenWidth, screenHeight;
+        TileGrid expected;
+    } cases[] = {
+        {"defaults on 1024x768", 48, 48, 1024, 768, FullScreen, 1024, 768, {48, 48, 21, 16}},
+        {"152x112 preview raised to 8", 48, 48, 152, 112, Preview, 1024, 768, {8, 8, 19, 14}},
+        {"128x128 on 1280x1024", 128, 128, 1280, 1024, FullScreen, 1280, 1024, {128, 128, 10, 8}},
+        {"preview scales each axis", 128, 64, 512, 384, Preview, 1024, 768, {64, 32, 8, 12}},
+        {"preview truncates", 100, 100, 300, 300, Preview, 1024, 768, {29, 39, 10, 7}},
+        {"full screen ignores the screen size", 48, 48, 300, 200, FullScreen, 1024, 768, {48, 48, 6, 4}},
+        {"client smaller than a tile", 48, 48, 40, 47, FullScreen, 1024, 768, {48, 48, 0, 0}},
+        {"empty client", 48, 48, 0, 0, FullScreen, 1024, 768, {48, 48, 0, 0}},
+        {"empty preview", 48, 48, 0, 0, Preview, 1024, 768, {8, 8, 0, 0}},
+        {"preview on a screen of no size", 48, 48, 152, 112, Preview, 0, 0, {48, 48, 3, 2}},
+        {"configure mode is not scaled", 48, 48, 100, 100, Configure, 1024, 768, {48, 48, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileSettings settings;
+        settings.cx = c.cx;
+        settings.cy = c.cy;
+        const TileGrid grid = ComputeTileGrid(settings, c.width, c.height, c.mode, c.screenWidth, c.screenHeight);
+        EXPECT_EQ(c.expected.tileWidth, grid.tileWidth);
+        EXPECT_EQ(c.expected.tileHeight, grid.tileHeight);
+        EXPECT_EQ(c.expected.columns, grid.columns);
+        EXPECT_EQ(c.expected.rows, grid.rows);
+    }
+}
+
+TEST(ComputeTileGridTest, LeavesAMarginNarrowerThanOneTile) {
+    TileSettings settings;
+    const TileGrid grid = ComputeTileGrid(settings, 1024, 768, FullScreen, 1024, 768);
+    EXPECT_EQ(16, 1024 - grid.coveredWidth());
+    EXPECT_EQ(0, 768 - grid.coveredHeight());
+}
+
+}  // namespace

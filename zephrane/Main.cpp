@@ -1,0 +1,6 @@
+// The one saver object of the Zephrane program.
+#include "ZephraneSaver.h"
+
+namespace {
+ZephraneSaver zephrane;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Resource ids of Zephrane.
+
+#include "TileResource.h"
+
+#define IDI_ZEPHRANE 1
