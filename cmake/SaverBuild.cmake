@@ -25,15 +25,17 @@ if(WIN32)
   set_tests_properties(wine.prefix.stop PROPERTIES FIXTURES_CLEANUP WinePrefix)
 endif()
 
-# add_saver_program(NAME SOURCES... [SURFACE library])
-# A Windows screen-saver program NAME.scr on the framework, drawing on the
-# plain back buffer unless SURFACE names a library with another one.
+# add_saver_program(NAME SOURCES... [LIBRARIES libs...] [SURFACE library])
+# A Windows screen-saver program NAME.scr on the framework: the entry point,
+# the resources every program carries, the program's own LIBRARIES, then its
+# drawing surface (the plain back buffer unless SURFACE names another) and the
+# framework, in the order the linker needs them.
 function(add_saver_program name)
-  cmake_parse_arguments(ARG "" "SURFACE" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SURFACE" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_SURFACE)
     set(ARG_SURFACE saver_plain_surface)
   endif()
   add_executable(${name} WIN32 ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES SUFFIX ".scr")
-  target_link_libraries(${name} PRIVATE saver_entry saver_resources ${ARG_SURFACE} saver)
+  target_link_libraries(${name} PRIVATE saver_entry saver_resources ${ARG_LIBRARIES} ${ARG_SURFACE} saver)
 endfunction()

@@ -1,0 +1,264 @@
+#include "VadiSaver.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include "LinkLabel.h"
+#include "SettingsStore.h"
+#include "resource.h"
+
+COLORREF customColors[16];
+
+namespace {
+
+using UniquePen = UniqueGdiObject<HPEN>;
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr DWORD kPauseMs = 1000;
+
+}  // namespace
+
+VadiSaver::VadiSaver() : ScreenSaver(IDD_VADI_SETTINGS) {}
+
+void VadiSaver::Run() {
+    EnsureBackBuffer();
+    LoadSettings(settings);
+    SizeGrid();
+    if (maze.empty()) {
+        // No maze fits: stay black, answering a stop at every slice.
+        PresentAll(nullptr);
+        for (;;) InterruptibleSleep(kPauseMs);
+    }
+    CreateTiles();
+    random.Seed(GetTickCount());
+    const bool fixedColors = settings.wallColorType == 0 && settings.corridorColorType == 0;
+    if (fixedColors) {
+        BuildWallTiles(settings.wallColor);
+        BuildTrailTiles(settings.corridorColor);
+    }
+    for (;;) {
+        FillBackBuffer(kBlack);
+        PresentAll(nullptr);
+        InterruptibleSleep(kPauseMs);
+        maze.Clear();
+        PickRandomColors();
+        if (!fixedColors) {
+            BuildWallTiles(settings.wallColor);
+            BuildTrailTiles(settings.corridorColor);
+        }
+        GenerateVadi();
+        InterruptibleSleep(kPauseMs);
+        WalkVadi();
+        InterruptibleSleep(kPauseMs);
+    }
+}
+
+void VadiSaver::SizeGrid() {
+    const SIZE client = GetClientSize();
+    const VadiGridSize grid = FitVadiGrid(client.cx, client.cy, settings.width);
+    settings.width = grid.width;
+    maze.Resize(grid.columns, grid.rows);
+}
+
+void VadiSaver::CreateTiles() {
+    const int w = CellWidth();
+    WindowDraw target(*this);
+    for (std::size_t i = 0; i < 4; ++i) {
+        wallTiles[i].reset(CreateCompatibleBitmap(target.dc(), w, w));
+        trailTiles[i].reset(CreateCompatibleBitmap(target.dc(), w, w));
+    }
+}
+
+void VadiSaver::BuildWallTiles(COLORREF color) {
+    const int w = CellWidth();
+    const UniquePen pen(CreatePen(PS_SOLID, 0, color));
+    const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
+    const SelectionGuard brush(memory.get(), GetStockObject(BLACK_BRUSH));
+    const SelectionGuard line(memory.get(), pen.get());
+    for (std::size_t i = 0; i < 4; ++i) {
+        const SelectionGuard tile(memory.get(), wallTiles[i].get());
+        PatBlt(memory.get(), 0, 0, w, w, PATCOPY);
+        // Lines stop short of their end and are clipped to the tile: W pixels each.
+        if (i & kTopWall) {
+            MoveToEx(memory.get(), 0, 0, nullptr);
+            LineTo(memory.get(), w + 1, 0);
+        }
+        if (i & kLeftWall) {
+            MoveToEx(memory.get(), 0, 0, nullptr);
+            LineTo(memory.get(), 0, w + 1);
+        }
+    }
+}
+
+void VadiSaver::BuildTrailTiles(COLORREF color) {
+    const int w = CellWidth();
+    const UniqueBrush brush(CreateSolidBrush(color));
+    const UniqueMemoryDC wall(CreateCompatibleDC(nullptr));
+    const UniqueMemoryDC trail(CreateCompatibleDC(nullptr));
+    for (std::size_t i = 0; i < 4; ++i) {
+        RECT inside{0, 0, w, w};
+        if (i & kTopWall) inside.top = 1;
+        if (i & kLeftWall) inside.left = 1;
+        const SelectionGuard source(wall.get(), wallTiles[i].get());
+        const SelectionGuard target(trail.get(), trailTiles[i].get());
+        BitBlt(trail.get(), 0, 0, w, w, wall.get(), 0, 0, SRCCOPY);
+        FillRect(trail.get(), &inside, brush.get());
+    }
+}
+
+void VadiSaver::PickRandomColors() { ::PickRandomColors(settings, random); }
+
+void VadiSaver::DrawTile(HDC buffer, HDC memory, const UniqueBitmap& tile, GridPoint cell) const {
+    const int w = CellWidth();
+    const SelectionGuard select(memory, tile.get());
+    BitBlt(buffer, cell.x * w, cell.y * w, w, w, memory, 0, 0, SRCCOPY);
+}
+
+void VadiSaver::GenerateVadi() {
+    const int w = CellWidth();
+    const int right = maze.columns() * w;
+    const int bottom = maze.rows() * w;
+    maze.StartGeneration();
+    {
+        // The frame; a line stops short of its end point, which leaves the
+        // entrance (left of the first row) and the exit (right of the last) open.
+        const UniquePen pen(CreatePen(PS_SOLID, 0, settings.wallColor));
+        const BufferDraw buffer(*this);
+        const SelectionGuard line(buffer.dc(), pen.get());
+        MoveToEx(buffer.dc(), 0, 0, nullptr);
+        LineTo(buffer.dc(), right, 0);
+        LineTo(buffer.dc(), right, bottom - w + 1);
+        MoveToEx(buffer.dc(), right, bottom, nullptr);
+        LineTo(buffer.dc(), 0, bottom);
+        LineTo(buffer.dc(), 0, w - 1);
+    }
+    PresentAll(nullptr);
+
+    StartFrameTimer(static_cast<DWORD>(10 - settings.speed));
+    VadiSegment segment{};
+    while (maze.GrowSegment(random, segment)) {
+        {
+            const BufferDraw buffer(*this);
+            const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
+            for (const GridPoint& cell : segment.cells)
+                DrawTile(buffer.dc(), memory.get(), wallTiles[maze.cell(cell.x, cell.y) & kDrawnWalls], cell);
+        }
+        PresentRect((segment.from.x - 1) * w, (segment.from.y - 1) * w, 2 * w, 2 * w, nullptr);
+        WaitNextFrame();
+    }
+}
+
+void VadiSaver::WalkVadi() {
+    const int w = CellWidth();
+    {
+        const BufferDraw buffer(*this);
+        const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
+        DrawTile(buffer.dc(), memory.get(), trailTiles[maze.cell(0, 0) & kDrawnWalls], {0, 0});
+    }
+    PresentRect(0, 0, w, w, nullptr);
+
+    StartFrameTimer(static_cast<DWORD>(100 - 10 * settings.speed));
+    VadiWalker walker(maze);
+    while (!walker.Finished()) {
+        const VadiStep step = walker.Step();
+        {
+            const BufferDraw buffer(*this);
+            const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
+            if (step.restoreLeft)
+                DrawTile(buffer.dc(), memory.get(), wallTiles[maze.cell(step.left.x, step.left.y) & kDrawnWalls],
+                         step.left);
+            if (step.paintEntered)
+                DrawTile(buffer.dc(), memory.get(),
+                         trailTiles[maze.cell(step.entered.x, step.entered.y) & kDrawnWalls], step.entered);
+        }
+        PresentRect((step.entered.x - 1) * w, (step.entered.y - 1) * w, 3 * w, 3 * w, nullptr);
+        WaitNextFrame();
+    }
+}
+
+BOOL VadiSaver::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        InitDialog();
+        return TRUE;
+    case WM_DRAWITEM: {
+        // The swatches show the stored colour whatever the colour type.
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        const COLORREF color = item.CtlID == IDC_WALL_SWATCH ? settings.wallColor : settings.corridorColor;
+        const UniqueBrush brush(CreateSolidBrush(color));
+        FillRect(item.hDC, &item.rcItem, brush.get());
+        return TRUE;
+    }
+    case WM_COMMAND:
+        return Command(LOWORD(wParam));
+    default:
+        return FALSE;
+    }
+}
+
+void VadiSaver::InitDialog() {
+    LoadSettings(settings);
+    const HWND speed = GetDlgItem(window, IDC_SPEED);
+    const HWND spin = GetDlgItem(window, IDC_WIDTH_SPIN);
+    CheckRadioButton(window, IDC_WALL_FIXED, IDC_WALL_RANDOM,
+                     settings.wallColorType == 0 ? IDC_WALL_FIXED : IDC_WALL_RANDOM);
+    EnableWindow(GetDlgItem(window, IDC_WALL_CHOOSE), settings.wallColorType == 0);
+    CheckRadioButton(window, IDC_TRAIL_FIXED, IDC_TRAIL_RANDOM,
+                     settings.corridorColorType == 0 ? IDC_TRAIL_FIXED : IDC_TRAIL_RANDOM);
+    EnableWindow(GetDlgItem(window, IDC_TRAIL_CHOOSE), settings.corridorColorType == 0);
+    SendMessageA(speed, TBM_SETRANGE, FALSE, MAKELPARAM(0, VadiSettings::kMaxSpeed));
+    SendMessageA(speed, TBM_SETPOS, TRUE, settings.speed);
+    SendMessageA(spin, UDM_SETRANGE, 0, MAKELPARAM(VadiSettings::kMaxWidth, VadiSettings::kMinWidth));
+    SendMessageA(spin, UDM_SETPOS, 0, MAKELPARAM(LOWORD(settings.width), 0));
+    for (COLORREF& color : customColors) color = RGB(255, 255, 255);
+    AttachLinkLabel(window, kLinkLabelControlId, kVadiAuthorUrl,
+                    LoadCursorA(instance, MAKEINTRESOURCEA(kHandCursorId)));
+}
+
+BOOL VadiSaver::Command(int id) {
+    switch (id) {
+    case IDOK:
+        // The whole reply: a non-zero high word (no valid position in the
+        // edit) makes the value large, and saving clamps it to the maximum.
+        settings.width = static_cast<std::int32_t>(
+            static_cast<DWORD>(SendDlgItemMessageA(window, IDC_WIDTH_SPIN, UDM_GETPOS, 0, 0)));
+        settings.speed = static_cast<std::int32_t>(SendDlgItemMessageA(window, IDC_SPEED, TBM_GETPOS, 0, 0));
+        SaveSettings(settings, window);
+        EndDialog(window, IDOK);
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(window, IDCANCEL);
+        return TRUE;
+    case IDC_WALL_FIXED:
+    case IDC_WALL_RANDOM:
+        EnableWindow(GetDlgItem(window, IDC_WALL_CHOOSE), id == IDC_WALL_FIXED);
+        settings.wallColorType = id == IDC_WALL_FIXED ? 0 : 1;
+        return TRUE;
+    case IDC_TRAIL_FIXED:
+    case IDC_TRAIL_RANDOM:
+        EnableWindow(GetDlgItem(window, IDC_TRAIL_CHOOSE), id == IDC_TRAIL_FIXED);
+        settings.corridorColorType = id == IDC_TRAIL_FIXED ? 0 : 1;
+        return TRUE;
+    case IDC_WALL_CHOOSE:
+    case IDC_TRAIL_CHOOSE:
+        PickColor(id);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void VadiSaver::PickColor(int button) {
+    const bool wall = button == IDC_WALL_CHOOSE;
+    std::uint32_t& color = wall ? settings.wallColor : settings.corridorColor;
+    CHOOSECOLORA choose{};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = window;
+    choose.rgbResult = color;
+    choose.lpCustColors = customColors;
+    choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_SOLIDCOLOR;
+    if (ChooseColorA(&choose)) {
+        color = choose.rgbResult;
+        InvalidateRect(GetDlgItem(window, wall ? IDC_WALL_SWATCH : IDC_TRAIL_SWATCH), nullptr, TRUE);
+    }
+}

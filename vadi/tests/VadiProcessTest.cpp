@@ -1,0 +1,123 @@
+// Vadi.scr started as a real process, the way the display settings start it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "VadiWinTestSupport.h"
+#include "WinTestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace vadi_test;
+
+constexpr DWORD kEndsWithin = 5000;
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+std::string VadiPath() { return ProgramDirectory() + "..\\Vadi.scr"; }
+
+void PressKey(WORD key) {
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+Pixels Screen() {
+    const HDC screen = GetDC(nullptr);
+    Pixels pixels(screen, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+TEST(VadiProcessTest, FullScreenDrawsWallsOnTheGridOfTheChosenWidth) {
+    ScratchVadiKey key;
+    key.Store({16, 0, 0, kGreen, kBlue, 10});
+    SetCursorPos(200, 150);
+    ChildProcess process(VadiPath(), "/s");
+    ASSERT_NE(nullptr, process.WaitForWindow("WindowsScreenSaverClass"));
+    const int columns = (GetSystemMetrics(SM_CXSCREEN) - 1) / 16;
+    const int rows = (GetSystemMetrics(SM_CYSCREEN) - 1) / 16;
+    // Wait for the frame's right line and a good part of the maze.
+    bool framed = false;
+    for (DWORD start = GetTickCount(); !framed && GetTickCount() - start < 15000;) {
+        PumpMessagesFor(200);
+        const HDC screen = GetDC(nullptr);
+        framed = GetPixel(screen, columns * 16, 8) == kGreen;
+        ReleaseDC(nullptr, screen);
+    }
+    ASSERT_TRUE(framed);
+    PumpMessagesFor(500);
+    const Pixels pixels = Screen();
+    int walls = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x) {
+            const COLORREF color = pixels.At(x, y);
+            if (color == kBlack) continue;
+            const bool inMaze = x <= columns * 16 && y <= rows * 16;
+            if (color == kGreen) {
+                ++walls;
+                ASSERT_TRUE(inMaze && (x % 16 == 0 || y % 16 == 0)) << "wall off the grid at " << x << "," << y;
+            } else {
+                // The trail paints whole cells but for their walls.
+                ASSERT_EQ(kBlue, color) << "at " << x << "," << y;
+                ASSERT_TRUE(x < columns * 16 && y < rows * 16) << "trail outside the cells at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(walls, 2 * (columns + rows) * 16) << "more than the frame";
+    PressKey(VK_SPACE);
+    ASSERT_TRUE(process.WaitForExit(kEndsWithin));
+    EXPECT_EQ(0u, process.ExitCode());
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(VadiProcessTest, PreviewFillsTheHostAndEndsWithIt) {
+    WNDCLASSA hostClass{};
+    hostClass.lpfnWndProc = HostProc;
+    hostClass.hInstance = GetModuleHandleA(nullptr);
+    hostClass.lpszClassName = "VadiProcessHost";
+    RegisterClassA(&hostClass);
+    const HWND host = CreateWindowExA(0, "VadiProcessHost", "host", WS_POPUP | WS_VISIBLE, 30, 30, 152, 112, nullptr,
+                                      nullptr, hostClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, host);
+    ChildProcess process(VadiPath(), "/p " + std::to_string(reinterpret_cast<UINT_PTR>(host)));
+    const HWND preview = process.WaitForWindow("WindowsScreenSaverSmallPlayClass", host);
+    ASSERT_NE(nullptr, preview);
+    RECT client{};
+    GetClientRect(preview, &client);
+    EXPECT_EQ(152, client.right);
+    EXPECT_EQ(112, client.bottom);
+    PumpMessagesFor(1500);  // through the black pause into the maze
+    EXPECT_TRUE(process.Running());
+    DestroyWindow(host);
+    ASSERT_TRUE(process.WaitForExit(kEndsWithin)) << "the preview outlived its host";
+    EXPECT_EQ(0u, process.ExitCode());
+}
+
+TEST(VadiProcessTest, ConfigureOpensTheSettingsDialog) {
+    ScratchVadiKey key;
+    for (const char* arguments : {"/c", ""}) {
+        SCOPED_TRACE(testing::Message() << "\"" << arguments << "\"");
+        ChildProcess process(VadiPath(), arguments);
+        const HWND dialog = process.WaitForWindow("#32770");
+        ASSERT_NE(nullptr, dialog);
+        // Shown once it is initialised.
+        for (DWORD start = GetTickCount(); !IsWindowVisible(dialog) && GetTickCount() - start < kEndsWithin;)
+            PumpMessagesFor(20);
+        EXPECT_EQ(L"Vadi", WindowTextW(dialog));
+        EXPECT_EQ(8u, GetDlgItemInt(dialog, 1000, nullptr, FALSE)) << "the default width";
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(process.WaitForExit(kEndsWithin));
+        EXPECT_EQ(0u, process.ExitCode());
+        EXPECT_FALSE(key.Exists());
+    }
+}
+
+}  // namespace
