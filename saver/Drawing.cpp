@@ -36,6 +36,10 @@ void ScreenSaver::EndWindowDraw(HDC dc) {
     Unlock();
 }
 
+void ScreenSaver::SignalSurfaceReady() const {
+    if (surfaceReady) SetEvent(surfaceReady.get());
+}
+
 SIZE ScreenSaver::GetClientSize() const {
     RECT client{};
     GetClientRect(window, &client);

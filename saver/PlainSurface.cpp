@@ -9,6 +9,7 @@ void ScreenSaver::EnsureBackBuffer() {
         backBuffer = std::make_unique<BackBuffer>(size.cx, size.cy);
     }
     FillBackBuffer(RGB(0, 0, 0));
+    SignalSurfaceReady();
 }
 
 UniqueBitmap ScreenSaver::CaptureScreen() {

@@ -6,5 +6,6 @@ DWORD WINAPI RenderThreadProc(void*) {
     } catch (const XSaverTerm&) {
         // A requested stop: the normal end of Run.
     }
+    currentSaver->SignalSurfaceReady();  // a Run that ended early holds up nothing
     return 0;
 }

@@ -71,6 +71,7 @@ void ScreenSaver::RunSaverWindow() {
 
     const HWND created = CreateSaverWindow();
     if (created == nullptr) return;
+    WaitForSingleObject(surfaceReady.get(), kSurfaceWaitMs);
     ShowWindow(created, SW_SHOW);
     if (mode == FullScreen) {
         SetForegroundWindow(created);
@@ -94,6 +95,7 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_CREATE: {
         GetCursorPos(&cursorPos);
         stopRequested = false;
+        surfaceReady.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         DWORD threadId = 0;
         renderThread.reset(CreateThread(nullptr, 0, RenderThreadProc, this, 0, &threadId));
         if (!renderThread) return -1;

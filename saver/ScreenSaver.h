@@ -95,6 +95,9 @@ public:
     void EndWindowDraw(HDC dc);
     SIZE GetClientSize() const;
     void EnsureBackBuffer();
+    // Called by every form of EnsureBackBuffer: the desktop has been captured
+    // (effects capture before they make the buffer), so the window may be shown.
+    void SignalSurfaceReady() const;
     void FillBackBuffer(COLORREF color);
     UniqueBitmap CaptureScreen();
     void PresentRect(int x, int y, int width, int height, HDC target);
@@ -112,6 +115,11 @@ public:
     std::atomic<bool> stopRequested{false};
     POINT cursorPos{};
     UniqueHandle renderThread;
+    // Set once the render thread has its back buffer, or has ended. The window
+    // is shown only then (or after kSurfaceWaitMs): under Wine a shown window
+    // turns black at once, and a capture taken after that sees no desktop.
+    UniqueHandle surfaceReady;
+    static constexpr DWORD kSurfaceWaitMs = 2000;
     DWORD dialogId = 0;
     std::unique_ptr<BackBuffer> backBuffer;
     CriticalSection drawLock;

@@ -319,3 +319,45 @@ INSTANTIATE_TEST_SUITE_P(FullScreenOnly, PasswordSwitchTest, ::testing::Values(F
                          [](const ::testing::TestParamInfo<SaverMode>&) { return "FullScreen"; });
 
 }  // namespace
+
+namespace {
+
+// Holds its Run back before it makes its back buffer until the test lets it.
+class HeldBackSaver : public ScreenSaver {
+public:
+    HeldBackSaver() : ScreenSaver(101) {}
+    void Run() override {
+        WaitForSingleObject(letGo.get(), 10000);
+        EnsureBackBuffer();
+        StartFrameTimer(10);
+        for (;;) WaitNextFrame();
+    }
+    BOOL DialogProc(UINT, WPARAM, LPARAM) override { return FALSE; }
+    UniqueHandle letGo{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+};
+
+TEST(SaverWindowShow, WaitsUntilTheRenderThreadHasItsBuffer) {
+    HeldBackSaver saver;
+    saver.mode = FullScreen;
+    saver.instance = GetModuleHandleA(nullptr);
+    // RunSaverWindow registers its class itself.
+    UnregisterClassA("WindowsScreenSaverClass", saver.instance);
+    std::thread windowThread([&] { saver.RunSaverWindow(); });
+
+    const DWORD start = GetTickCount();
+    while (saver.window == nullptr && GetTickCount() - start < 5000) Sleep(1);
+    ASSERT_NE(nullptr, saver.window);
+    Sleep(300);
+    EXPECT_FALSE(IsWindowVisible(saver.window)) << "shown before the desktop was captured";
+
+    SetEvent(saver.letGo.get());
+    const DWORD shown = GetTickCount();
+    while (!IsWindowVisible(saver.window) && GetTickCount() - shown < 5000) Sleep(1);
+    EXPECT_TRUE(IsWindowVisible(saver.window));
+
+    PostMessageA(saver.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    windowThread.join();
+    EXPECT_FALSE(IsWindow(saver.window));
+}
+
+}  // namespace

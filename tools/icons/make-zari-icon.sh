@@ -17,7 +17,7 @@ draw() {  # size, output
   local mask=("-fill" "black")
   local x
   for ((x = 0; x < s; x++)); do
-    local top=$(( s / 2 + ( (x * 7919) % (s / 3) ) ))
+    local top=$(( s / 2 + ( (x * x * 37 + x * 11) % (s / 3) ) ))
     mask+=("-draw" "line $x,$top $x,$((s - 1))")
   done
   convert "$work/picture.png" "${mask[@]}" "$work/crumbled.png"

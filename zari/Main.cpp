@@ -1,0 +1,6 @@
+// The one Zari saver object of the program.
+#include "ZariSaver.h"
+
+namespace {
+ZariSaver zariSaver;
+}  // namespace

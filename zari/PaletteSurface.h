@@ -1,0 +1,39 @@
+#pragma once
+// Zari's drawing surface: a back buffer whose pixels the program addresses
+// directly, a DIB section of 8 bits per pixel with a copy of the system
+// palette on palette displays and of 24 bits otherwise. It takes the place of
+// the plain surface in this program; its EnsureBackBuffer and CaptureScreen
+// are the ScreenSaver operations of the same names, defined in PaletteSurface.cpp.
+
+#include "ScreenSaver.h"
+
+using UniquePalette = UniqueGdiObject<HPALETTE>;
+
+// A top-down DIB section of the given size in the screen's surface format:
+// 8 bits per pixel, its colour table the system palette, when the screen has
+// 8 bits or fewer; else 24 bits. Null if the system refuses it.
+UniqueBitmap CreateScreenDib(int width, int height);
+
+// A logical palette of the 256 current system palette entries (all black on a
+// display without a palette).
+UniquePalette CreateSystemPalette();
+
+class PaletteBackBuffer : public BackBuffer {
+public:
+    // Fills out with the new DIB's description; leaves it untouched when the
+    // DIB cannot be made (the buffer then has no bitmap and no pixels).
+    PaletteBackBuffer(int width, int height, DIBSECTION& out);
+
+    // Selects and realizes the palette (on a palette surface) in every window
+    // context the buffer is copied to.
+    void OnWindowDCAcquired(HDC dc) override;
+
+    // The DIB as made: bytes per row, bits per pixel, the pixels' address.
+    // All zero when it could not be made.
+    const DIBSECTION& description() const { return description_; }
+    HPALETTE palette() const { return palette_.get(); }
+
+private:
+    UniquePalette palette_;
+    DIBSECTION description_{};
+};

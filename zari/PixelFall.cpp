@@ -1,0 +1,132 @@
+#include "PixelFall.h"
+
+#include <algorithm>
+#include <cstring>
+
+int PickUniform(ZariRandom& random, int n) { return random.NextRandom(n); }
+
+int PickCentre(ZariRandom& random, int n) {
+    const int h = n / 2;
+    const int a = random.NextRandom(h + 1);
+    const int b = random.NextRandom(h);
+    return h - a + b;
+}
+
+int PickEdges(ZariRandom& random, int n) {
+    const int h = n / 2;
+    const int a = random.NextRandom(h + 1);
+    const int b = random.NextRandom(h);
+    return b - a > 0 ? n - (b - a) : a - b;
+}
+
+int PickLeft(ZariRandom& random, int n) {
+    const int a = random.NextRandom(n);
+    const int b = random.NextRandom(n);
+    return a > b ? a - b : b - a;
+}
+
+int PickRight(ZariRandom& random, int n) { return n - PickLeft(random, n) - 1; }
+
+const ColumnPicker kColumnPickers[kColumnPickerCount] = {PickUniform, PickCentre, PickEdges, PickLeft, PickRight};
+
+bool PixelFall::CanFall(int width, int height) {
+    return width >= 1 && width <= 65536 && height >= 4 && height <= 16384;
+}
+
+PixelFall::PixelFall(int width, int height, std::int32_t gravity, ZariRandom& random)
+    : width(width), height(height), gravity(gravity), random(random) {
+    if (!CanFall(width, height)) return;
+    ringSize_ = height / 2;
+    const auto columns = static_cast<std::size_t>(width);
+    rings.resize(columns);
+    head.resize(columns);
+    tail.resize(columns);
+    standing.resize(columns);
+    // Ring i starts at (i * H) / 2: each ring has at least H / 2 slots and
+    // none overlaps the next.
+    block.resize(columns * static_cast<std::size_t>(height) / 2);
+    for (std::size_t i = 0; i < columns; ++i) rings[i] = block.data() + i * static_cast<std::size_t>(height) / 2;
+}
+
+void PixelFall::BeginFall(ColumnPicker firstPicker) {
+    picker = firstPicker;
+    if (rings.empty()) {
+        activeColumns = unfinishedColumns = 0;
+        minStanding = height;
+        return;
+    }
+    std::fill(standing.begin(), standing.end(), height);
+    std::fill(head.begin(), head.end(), 0);
+    std::fill(tail.begin(), tail.end(), 0);
+    unfinishedColumns = width;
+    activeColumns = width;
+    minStanding = height;
+}
+
+void PixelFall::ReleasePhase() {
+    // The bound is taken afresh before every pick, as columns empty.
+    for (int k = 0; activeColumns != 0 && k < (activeColumns + 4) / 5; ++k) {
+        int column;
+        do {
+            column = picker(random, width);
+        } while (standing[static_cast<std::size_t>(column)] == 0);
+        ReleasePixel(column);
+    }
+    if (minStanding < height / 2) picker = PickUniform;
+}
+
+bool PixelFall::ReleasePixel(int column) {
+    const auto c = static_cast<std::size_t>(column);
+    int next = head[c] + 1;
+    if (next == ringSize_) next = 0;
+    if (next == tail[c]) return false;  // full: the pick is spent
+    Particle& particle = rings[c][head[c]];
+    particle.row = standing[c] - 1;
+    particle.pos = particle.row << 16;
+    particle.vel = 0;
+    head[c] = next;
+    if (--standing[c] == 0) --activeColumns;
+    minStanding = std::min(minStanding, standing[c]);
+    return true;
+}
+
+void PixelFall::MovePhase(const PixelSurface& surface, FallOffSink& sink) {
+    if (rings.empty()) return;  // a size that cannot fall has no particles
+    for (int column = 0; column < width; ++column) {
+        const auto c = static_cast<std::size_t>(column);
+        int i = tail[c];
+        if (head[c] < i) {  // the ring has wrapped
+            for (; i < ringSize_; ++i) MoveParticle(surface, sink, column, i);
+            i = 0;
+        }
+        for (; i < head[c]; ++i) MoveParticle(surface, sink, column, i);
+    }
+}
+
+void PixelFall::MoveParticle(const PixelSurface& surface, FallOffSink& sink, int column, int index) {
+    const auto c = static_cast<std::size_t>(column);
+    Particle& particle = rings[c][index];
+    const int oldRow = particle.pos >> 16;
+    particle.pos += particle.vel;
+    particle.vel += gravity;
+    const int newRow = particle.pos >> 16;
+
+    const int bytes = surface.bytesPerPixel;
+    std::uint8_t* const from = surface.pixels + oldRow * surface.rowBytes + static_cast<std::ptrdiff_t>(column) * bytes;
+    if (newRow >= height) {
+        std::memset(from, 0, static_cast<std::size_t>(bytes));
+        sink.PixelFellOff(column, oldRow);
+        if (++tail[c] == ringSize_) tail[c] = 0;
+        if (standing[c] == 0 && head[c] == tail[c]) --unfinishedColumns;
+        return;
+    }
+    if (newRow == oldRow) return;
+    std::uint8_t* const to = from + (newRow - oldRow) * surface.rowBytes;
+    if (bytes == 1) {
+        *to = *from;
+        *from = 0;
+    } else {
+        std::memcpy(to, from, 3);
+        std::memset(from, 0, 3);
+    }
+}

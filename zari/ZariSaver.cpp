@@ -1,0 +1,129 @@
+#include "ZariSaver.h"
+
+#include <commctrl.h>
+
+#include <new>
+
+#include "LinkLabel.h"
+#include "SettingsStore.h"
+#include "resource.h"
+
+const char kZariAuthorUrl[] = "mailto:zari@example.jp";
+
+namespace {
+
+// Blacks out a fallen pixel through the buffer's context as well.
+class BufferFallOffSink : public FallOffSink {
+public:
+    explicit BufferFallOffSink(HDC dc) : dc_(dc) {}
+    void PixelFellOff(int column, int row) override { SetPixelV(dc_, column, row, RGB(0, 0, 0)); }
+
+private:
+    HDC dc_;
+};
+
+}  // namespace
+
+ZariSaver::ZariSaver() : ScreenSaver(IDD_ZARI_SETTINGS) {}
+
+void ZariSaver::Run() {
+    LoadSettings(settings);
+    const SIZE size = GetClientSize();
+    width = size.cx;
+    height = size.cy;
+    desktopImage = CaptureScreen();
+    EnsureBackBuffer();
+    const auto* surface = dynamic_cast<const PaletteBackBuffer*>(backBuffer.get());
+    surfaceInfo = surface != nullptr ? surface->description() : DIBSECTION{};
+    pixels = static_cast<std::uint8_t*>(surfaceInfo.dsBm.bmBits);
+
+    // Nothing can fall on a client area too small for a ring to hold a
+    // particle, without a DIB to write to, or without memory for the rings.
+    if (pixels == nullptr || !desktopImage || !PixelFall::CanFall(width, height)) ShowBlackUntilStopped();
+    gravity = mode == Preview ? PixelFall::kPreviewGravity : PixelFall::kFullScreenGravity;
+    std::unique_ptr<PixelFall> rings;
+    try {
+        rings = std::make_unique<PixelFall>(width, height, gravity, random);
+    } catch (const std::bad_alloc&) {
+        ShowBlackUntilStopped();
+    }
+    {
+        // Published under the lock, like every later change of the fall.
+        ScopedLock<CriticalSection> lock(drawLock);
+        fall = std::move(rings);
+    }
+    random.SeedRandom(GetTickCount());
+
+    for (;;) {
+        RestoreImage();
+        fall->BeginFall(kColumnPickers[random.NextRandom(kColumnPickerCount)]);
+        do {
+            Step();
+        } while (fall->Falling());
+        InterruptibleSleep(static_cast<DWORD>(settings.rewind) * 1000);
+    }
+}
+
+void ZariSaver::RestoreImage() {
+    {
+        BufferDraw buffer(*this);
+        const UniqueMemoryDC source(CreateCompatibleDC(nullptr));
+        SelectionGuard select(source.get(), desktopImage.get());
+        BitBlt(buffer.dc(), 0, 0, width, height, source.get(), 0, 0, SRCCOPY);
+    }
+    PresentAll(nullptr);
+}
+
+void ZariSaver::Step() {
+    fall->ReleasePhase();
+    {
+        BufferDraw buffer(*this);
+        GdiFlush();  // the copies above land before the pixels are written directly
+        BufferFallOffSink sink(buffer.dc());
+        const PixelSurface surface{pixels, surfaceInfo.dsBm.bmWidthBytes, surfaceInfo.dsBm.bmBitsPixel / 8};
+        fall->MovePhase(surface, sink);
+    }
+    const int bandTop = fall->BandTop();
+    PresentRect(0, bandTop, width, height - bandTop, nullptr);
+    CheckStop();
+}
+
+void ZariSaver::ShowBlackUntilStopped() {
+    {
+        WindowDraw target(*this);
+        PatBlt(target.dc(), 0, 0, width, height, BLACKNESS);
+    }
+    for (;;) InterruptibleSleep(1000);
+}
+
+BOOL ZariSaver::DialogProc(UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        LoadSettings(settings);
+        SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_SETRANGE, 0,
+                            MAKELONG(ZariSettings::kMaxRewind, ZariSettings::kMinRewind));
+        SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_SETPOS, 0, MAKELONG(LOWORD(settings.rewind), 0));
+        AttachLinkLabel(window, kLinkLabelControlId, kZariAuthorUrl,
+                        LoadCursorA(instance, MAKEINTRESOURCEA(kHandCursorId)));
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDOK: {
+            // The whole reply: a non-zero high word (an empty or out-of-range
+            // entry) is clamped to a bound on saving.
+            const auto reply = static_cast<DWORD>(SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_GETPOS, 0, 0));
+            settings.rewind = static_cast<std::int32_t>(reply);
+            SaveSettings(settings, window);
+            EndDialog(window, IDOK);
+            return TRUE;
+        }
+        case IDCANCEL:
+            EndDialog(window, IDCANCEL);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The Zari saver: the desktop captured at start crumbles pixel by pixel, each
+// pixel dropping off the bottom edge with growing speed; after `rewind`
+// seconds of black the image comes back and falls again.
+
+#include <memory>
+
+#include "PaletteSurface.h"
+#include "PixelFall.h"
+#include "ScreenSaver.h"
+#include "ZariSettings.h"
+
+class ZariSaver : public ScreenSaver {
+public:
+    ZariSaver();
+
+    void Run() override;
+    BOOL DialogProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    ZariSettings settings;
+
+    // The state of a run, set up by Run and kept across falls.
+    UniqueBitmap desktopImage;   // the desktop at render start, in the back buffer's format
+    DIBSECTION surfaceInfo{};    // the back buffer's DIB
+    std::uint8_t* pixels = nullptr;  // its top row; null when the DIB could not be made
+    int width = 0;
+    int height = 0;
+    std::int32_t gravity = PixelFall::kFullScreenGravity;
+    ZariRandom random;
+    std::unique_ptr<PixelFall> fall;  // the rings and columns; null when nothing can fall
+
+private:
+    void RestoreImage();
+    void Step();
+    [[noreturn]] void ShowBlackUntilStopped();
+};
+
+// The author's address behind the dialog's e-mail link.
+extern const char kZariAuthorUrl[];

@@ -1,0 +1,225 @@
+// The palette surface on the display the tests run on: 24-bit DIBs without a
+// palette on a true-colour screen, 8-bit DIBs carrying the system palette on a
+// 256-colour screen (run the same tests under an 8-bit virtual display).
+#include "PaletteSurface.h"
+#include "ZariTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace zari_testing;
+
+bool PaletteDisplay() {
+    const WindowDC screen(nullptr);
+    return GetDeviceCaps(screen.get(), BITSPIXEL) <= 8;
+}
+
+DIBSECTION Describe(HBITMAP bitmap) {
+    DIBSECTION description{};
+    EXPECT_EQ(static_cast<int>(sizeof description), GetObjectA(bitmap, sizeof description, &description));
+    return description;
+}
+
+// The colour table of an 8-bit DIB against the system palette.
+void ExpectSystemPaletteColorTable(HBITMAP dib) {
+    const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    SelectionGuard select(dc.get(), dib);
+    RGBQUAD table[256] = {};
+    ASSERT_EQ(256u, GetDIBColorTable(dc.get(), 0, 256, table));
+    PALETTEENTRY system[256] = {};
+    {
+        const WindowDC screen(nullptr);
+        ASSERT_EQ(256u, GetSystemPaletteEntries(screen.get(), 0, 256, system));
+    }
+    for (int i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(system[i].peRed, table[i].rgbRed);
+        EXPECT_EQ(system[i].peGreen, table[i].rgbGreen);
+        EXPECT_EQ(system[i].peBlue, table[i].rgbBlue);
+    }
+    EXPECT_EQ(0, table[0].rgbRed | table[0].rgbGreen | table[0].rgbBlue) << "entry 0 is black";
+}
+
+// Rows run top to bottom: a white pixel drawn at the top-left corner is the
+// first pixel in memory.
+void ExpectTopDown(HBITMAP dib, const DIBSECTION& d) {
+    auto* pixels = static_cast<std::uint8_t*>(d.dsBm.bmBits);
+    ASSERT_NE(nullptr, pixels);
+    std::memset(pixels, 0, static_cast<std::size_t>(d.dsBm.bmWidthBytes) * static_cast<std::size_t>(d.dsBm.bmHeight));
+    const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    SelectionGuard select(dc.get(), dib);
+    SetPixelV(dc.get(), 0, 0, RGB(255, 255, 255));
+    GdiFlush();
+    EXPECT_NE(0, pixels[0]);
+}
+
+TEST(ScreenDibTest, IsATopDownDibInTheDisplaysFormat) {
+    const bool palette = PaletteDisplay();
+    const int bits = palette ? 8 : 24;
+    for (const SIZE size : {SIZE{1, 1}, SIZE{13, 7}, SIZE{640, 480}}) {
+        SCOPED_TRACE(std::to_string(size.cx) + " by " + std::to_string(size.cy));
+        const UniqueBitmap dib = CreateScreenDib(size.cx, size.cy);
+        ASSERT_TRUE(dib);
+        const DIBSECTION d = Describe(dib.get());
+        EXPECT_EQ(size.cx, d.dsBmih.biWidth);
+        EXPECT_EQ(size.cy, std::abs(d.dsBmih.biHeight));
+        ExpectTopDown(dib.get(), d);
+        EXPECT_EQ(bits, d.dsBmih.biBitCount);
+        EXPECT_EQ(bits, d.dsBm.bmBitsPixel);
+        EXPECT_EQ(static_cast<DWORD>(BI_RGB), d.dsBmih.biCompression);
+        EXPECT_NE(nullptr, d.dsBm.bmBits);
+        EXPECT_EQ((size.cx * bits / 8 + 3) & ~3, d.dsBm.bmWidthBytes);
+        if (palette) ExpectSystemPaletteColorTable(dib.get());
+    }
+}
+
+TEST(ScreenDibTest, RefusedSizesGiveNoBitmap) {
+    EXPECT_FALSE(CreateScreenDib(0, 0));
+    EXPECT_FALSE(CreateScreenDib(0, 10));
+    EXPECT_FALSE(CreateScreenDib(10, 0));
+}
+
+TEST(PaletteBackBufferTest, DescribesItsDibAndCarriesAPaletteOnlyOnPaletteDisplays) {
+    DIBSECTION out;
+    std::memset(&out, 0xBD, sizeof out);
+    PaletteBackBuffer buffer(32, 16, out);
+    const DIBSECTION& d = buffer.description();
+    EXPECT_EQ(0, std::memcmp(&out, &d, sizeof d));
+    EXPECT_EQ(32, d.dsBmih.biWidth);
+    EXPECT_EQ(16, std::abs(d.dsBmih.biHeight));
+    EXPECT_NE(nullptr, d.dsBm.bmBits);
+    EXPECT_EQ(PaletteDisplay() ? 8 : 24, d.dsBm.bmBitsPixel);
+    EXPECT_EQ(PaletteDisplay(), buffer.palette() != nullptr);
+
+    // Drawing through the buffer's own context reaches the pixels directly.
+    const HDC dc = buffer.GetDC();
+    ASSERT_NE(nullptr, dc);
+    const RECT all{0, 0, 32, 16};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint8_t*>(d.dsBm.bmBits);
+    EXPECT_NE(0, pixels[0]);
+    EXPECT_NE(0, pixels[15 * d.dsBm.bmWidthBytes + 31 * d.dsBm.bmBitsPixel / 8]);
+    if (buffer.palette() != nullptr) {
+        EXPECT_NE(buffer.palette(), GetCurrentObject(dc, OBJ_PAL)) << "the buffer's own context gets no palette";
+    }
+    buffer.ReleaseDC(dc);
+}
+
+TEST(PaletteBackBufferTest, RefusedDibLeavesOutUntouchedAndNoPixels) {
+    DIBSECTION out;
+    std::memset(&out, 0xBD, sizeof out);
+    PaletteBackBuffer buffer(0, 0, out);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&out);
+    for (std::size_t i = 0; i < sizeof out; ++i) ASSERT_EQ(0xBD, bytes[i]) << i;
+    EXPECT_EQ(nullptr, buffer.description().dsBm.bmBits);
+    EXPECT_EQ(nullptr, buffer.palette());
+}
+
+TEST(PaletteBackBufferTest, SelectsAndRealizesItsPaletteInWindowContexts) {
+    const HostWindow host(64, 48);
+    DIBSECTION out{};
+    PaletteBackBuffer buffer(64, 48, out);
+    const WindowDC window(host.get());
+    const HGDIOBJ before = GetCurrentObject(window.get(), OBJ_PAL);
+    buffer.OnWindowDCAcquired(window.get());
+    const HGDIOBJ after = GetCurrentObject(window.get(), OBJ_PAL);
+    if (PaletteDisplay()) {
+        ASSERT_NE(nullptr, buffer.palette());
+        EXPECT_EQ(buffer.palette(), after);
+    } else {
+        EXPECT_EQ(before, after) << "nothing to select without a palette";
+    }
+    buffer.OnWindowDCReleased(window.get());
+    if (PaletteDisplay()) SelectPalette(window.get(), static_cast<HPALETTE>(before), FALSE);
+}
+
+TEST(SystemPaletteTest, HoldsTheSystemEntriesOrBlackWithoutAPalette) {
+    const UniquePalette palette = CreateSystemPalette();
+    ASSERT_TRUE(palette);
+    PALETTEENTRY entries[256];
+    std::memset(entries, 0xBD, sizeof entries);
+    ASSERT_EQ(256u, GetPaletteEntries(palette.get(), 0, 256, entries));
+    PALETTEENTRY system[256] = {};
+    UINT read = 0;
+    {
+        const WindowDC screen(nullptr);
+        read = GetSystemPaletteEntries(screen.get(), 0, 256, system);
+    }
+    for (int i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read != 0 ? system[i].peRed : 0, entries[i].peRed);
+        EXPECT_EQ(read != 0 ? system[i].peGreen : 0, entries[i].peGreen);
+        EXPECT_EQ(read != 0 ? system[i].peBlue : 0, entries[i].peBlue);
+        EXPECT_EQ(0, entries[i].peFlags);
+    }
+}
+
+// A saver whose window the test provides, to call the surface operations directly.
+class SurfaceSaver : public ScreenSaver {
+public:
+    SurfaceSaver() : ScreenSaver(101) {}
+    void Run() override {}
+    BOOL DialogProc(UINT, WPARAM, LPARAM) override { return FALSE; }
+};
+
+TEST(ZariSurfaceTest, CaptureIsTheWholeScreenShrunkToAPreviewInTheBuffersFormat) {
+    const StripedScreen picture;
+    const HostWindow host(200, 150);
+    SurfaceSaver saver;
+    saver.window = host.get();
+    const UniqueBitmap capture = saver.CaptureScreen();
+    ASSERT_TRUE(capture);
+    const DIBSECTION d = Describe(capture.get());
+    EXPECT_EQ(200, d.dsBmih.biWidth);
+    EXPECT_EQ(150, std::abs(d.dsBmih.biHeight));
+    EXPECT_EQ(PaletteDisplay() ? 8 : 24, d.dsBm.bmBitsPixel);
+    ASSERT_NE(nullptr, d.dsBm.bmBits);
+    if (PaletteDisplay()) ExpectSystemPaletteColorTable(capture.get());
+
+    // The stripes, shrunk: sample the middle of each stripe left of the host,
+    // which covers the lower right corner of the screen.
+    const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    SelectionGuard select(dc.get(), capture.get());
+    for (int stripe = 0; stripe < 4; ++stripe) {
+        const int y = 150 * stripe / 4 + 150 / 8;
+        for (const int x : {5, 60, 120}) {
+            SCOPED_TRACE("x " + std::to_string(x) + " y " + std::to_string(y));
+            EXPECT_EQ(kStripeColors[stripe], GetPixel(dc.get(), x, y));
+        }
+    }
+}
+
+TEST(ZariSurfaceTest, EnsureBackBufferMakesOnePaletteBufferAndKeepsItBlack) {
+    const HostWindow host(40, 30);
+    SurfaceSaver saver;
+    saver.window = host.get();
+    saver.EnsureBackBuffer();
+    auto* buffer = dynamic_cast<PaletteBackBuffer*>(saver.backBuffer.get());
+    ASSERT_NE(nullptr, buffer);
+    const DIBSECTION first = buffer->description();
+    EXPECT_EQ(40, first.dsBmih.biWidth);
+    EXPECT_EQ(30, std::abs(first.dsBmih.biHeight));
+    auto* pixels = static_cast<std::uint8_t*>(first.dsBm.bmBits);
+    ASSERT_NE(nullptr, pixels);
+    const std::size_t size = static_cast<std::size_t>(first.dsBm.bmWidthBytes) * 30;
+    for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(0, pixels[i]) << i;
+
+    std::memset(pixels, 0x77, size);
+    saver.EnsureBackBuffer();
+    EXPECT_EQ(buffer, saver.backBuffer.get());
+    GdiFlush();
+    for (std::size_t i = 0; i < size; ++i) {
+        // The fill covers the rows' pixels; padding bytes at the row ends may keep anything.
+        if (static_cast<int>(i % static_cast<std::size_t>(first.dsBm.bmWidthBytes)) >= 40 * first.dsBm.bmBitsPixel / 8)
+            continue;
+        ASSERT_EQ(0, pixels[i]) << i;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "ZariTestSupport.h"
+
+#include "WinTestSupport.h"
+
+namespace zari_testing {
+
+namespace {
+
+LRESULT CALLBACK StripesProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(window, &paint);
+        RECT client{};
+        GetClientRect(window, &client);
+        for (int i = 0; i < 4; ++i) {
+            RECT stripe{0, client.bottom * i / 4, client.right, client.bottom * (i + 1) / 4};
+            const HBRUSH brush = CreateSolidBrush(kStripeColors[i]);
+            FillRect(dc, &stripe, brush);
+            DeleteObject(brush);
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) return 1;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void RegisterOnce(const char* name, WNDPROC procedure) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = name;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    RegisterClassA(&windowClass);  // fails harmlessly when already registered
+}
+
+}  // namespace
+
+COLORREF StripeAt(int y, int height) { return kStripeColors[y * 4 / height]; }
+
+StripedScreen::StripedScreen() {
+    RegisterOnce("ZariTestStripes", StripesProc);
+    window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ZariTestStripes", nullptr, WS_POPUP | WS_VISIBLE, 0, 0,
+                              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+    UpdateWindow(window_);
+    Settle();
+}
+
+StripedScreen::~StripedScreen() { DestroyWindow(window_); }
+
+HostWindow::HostWindow(int width, int height) {
+    RegisterOnce("ZariTestHost", HostProc);
+    RECT rect{0, 0, width, height};
+    AdjustWindowRectEx(&rect, WS_POPUP, FALSE, WS_EX_TOPMOST);
+    const int outerWidth = rect.right - rect.left, outerHeight = rect.bottom - rect.top;
+    window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ZariTestHost", nullptr, WS_POPUP | WS_VISIBLE,
+                              GetSystemMetrics(SM_CXSCREEN) - outerWidth, GetSystemMetrics(SM_CYSCREEN) - outerHeight,
+                              outerWidth, outerHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    Settle();
+}
+
+HostWindow::~HostWindow() { DestroyWindow(window_); }
+
+void Settle() {
+    GdiFlush();
+    testing_support::PumpMessagesFor(300);
+}
+
+}  // namespace zari_testing

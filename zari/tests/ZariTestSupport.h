@@ -1,0 +1,45 @@
+#pragma once
+// Windows of the Zari tests: a known picture covering the screen, and a host
+// window for a preview.
+
+#include <windows.h>
+
+namespace zari_testing {
+
+// Four horizontal stripes in colours every display shows exactly (also the
+// static colours of a 256-colour palette), top to bottom.
+constexpr COLORREF kStripeColors[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+
+// The stripe colour a point of a picture of the given height shows.
+COLORREF StripeAt(int y, int height);
+
+// A topmost popup over the whole screen showing the stripes.
+class StripedScreen {
+public:
+    StripedScreen();
+    ~StripedScreen();
+    StripedScreen(const StripedScreen&) = delete;
+    StripedScreen& operator=(const StripedScreen&) = delete;
+
+private:
+    HWND window_;
+};
+
+// A plain window of the given client size at the screen's lower right corner,
+// above the striped screen.
+class HostWindow {
+public:
+    HostWindow(int width, int height);
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+    HWND get() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+// Lets the thread's windows paint and settle.
+void Settle();
+
+}  // namespace zari_testing
