@@ -22,14 +22,6 @@ constexpr DWORD kStillRunningAfter = 700;
 std::string TestSaverPath() { return ProgramDirectory() + "TestSaver.scr"; }
 std::string StandInPath(const char* folder) { return ProgramDirectory() + "standins\\" + folder + "\\password.cpl"; }
 
-void SendKey(WORD key) {
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-}
-
 void SendClick() {
     INPUT inputs[2] = {};
     inputs[0].type = inputs[1].type = INPUT_MOUSE;

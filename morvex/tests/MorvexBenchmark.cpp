@@ -10,6 +10,7 @@
 
 #include "Handles.h"
 #include "SlidingPuzzle.h"
+#include "WinTestSupport.h"
 
 namespace {
 
@@ -23,20 +24,11 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 }  // namespace
 
 int main() {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = PlainProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "MorvexBenchmark";
-    RegisterClassA(&windowClass);
-    const HWND window = CreateWindowExA(0, "MorvexBenchmark", "bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                                        nullptr, nullptr, windowClass.hInstance, nullptr);
+    const testing_support::TestWindow benchWindow(0, 0, kWidth, kHeight, WS_POPUP | WS_VISIBLE);
+    const HWND window = benchWindow.get();
     const WindowDC screen(nullptr);
     const UniqueBitmap buffer(CreateCompatibleBitmap(screen.get(), kWidth, kHeight));
     const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));

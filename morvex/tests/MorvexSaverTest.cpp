@@ -19,34 +19,14 @@ protected:
     // stopAfter sleeps of countOnlyMs (any sleep when -1); returns the back
     // buffer's pixels.
     std::vector<COLORREF> Play(int width, int height, int stopAfter, int countOnlyMs) {
-        TestWindow window(width, height);
-        saver.window = window.get();
-        saver.mode = FullScreen;
-        ScriptedClock clock(saver.stopRequested, stopAfter, countOnlyMs);
-        saver.SetFrameClock(clock);
-        bool stopped = false;
-        try {
-            saver.PlayPuzzle(MakePatternPicture(width, height));
-        } catch (const XSaverTerm&) {
-            stopped = true;
-        }
-        EXPECT_TRUE(stopped);
-        EXPECT_TRUE(LockIsFree(saver.drawLock));
-        sleeps = clock.sleeps;
-        const HDC buffer = saver.backBuffer->GetDC();
-        std::vector<COLORREF> pixels = ReadPixels(buffer, width, height);
-        saver.backBuffer->ReleaseDC(buffer);
-        saver.window = nullptr;
-        return pixels;
+        return RunUntilStopped(
+            saver, width, height, FullScreen, ScriptedClock::AfterSleeps(stopAfter, countOnlyMs),
+            [&] { saver.PlayPuzzle(MakePatternPicture(width, height)); }, sleeps);
     }
 
-    void StoreSettings(DWORD speed, DWORD cx, DWORD cy) {
-        key.SetDword("speed", speed);
-        key.SetDword("cx", cx);
-        key.SetDword("cy", cy);
-    }
+    void StoreSettings(DWORD speed, DWORD cx, DWORD cy) const { StoreTileSettings(key, speed, cx, cy); }
 
-    ScratchKey key{kMorvexSettingsKey};
+    ScratchRegistryKey key{kMorvexSettingsKey};
     MorvexSaver saver;
     std::vector<std::uint32_t> sleeps;
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TileTestSupport.h"
+#include "Pixels.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ public:
     // that are black; every other pixel must still be one of the picture.
     void Measure(int& inPlace, int& black, int& foreign) const {
         const WindowDC screen(nullptr);
-        const std::vector<COLORREF> pixels = tile_testing::ReadPixels(screen.get(), width_, height_);
+        const std::vector<COLORREF> pixels = Pixels(screen.get(), width_, height_).values();
         long long place = 0, dark = 0, other = 0;
         for (int y = 0; y < height_; ++y) {
             for (int x = 0; x < width_; ++x) {
@@ -130,21 +130,9 @@ TEST_P(TileProcessTest, FullScreenWorksOnTheDesktopPictureAndEndsOnAKey) {
     EXPECT_EQ(0u, process.ExitCode());
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 TEST_P(TileProcessTest, PreviewFillsTheHostAndEndsWithIt) {
-    WNDCLASSA hostClass{};
-    hostClass.lpfnWndProc = HostProc;
-    hostClass.hInstance = GetModuleHandleA(nullptr);
-    hostClass.lpszClassName = "TilePreviewHost";
-    RegisterClassA(&hostClass);
-    RECT frame{0, 0, 152, 112};
-    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    const HWND host = CreateWindowExA(0, "TilePreviewHost", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
-                                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                                      hostClass.hInstance, nullptr);
+    const TestWindow hostWindow(20, 20, 152, 112, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    const HWND host = hostWindow.get();
     ASSERT_NE(nullptr, host);
     RECT hostClient{};
     GetClientRect(host, &hostClient);

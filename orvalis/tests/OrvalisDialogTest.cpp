@@ -12,70 +12,40 @@
 #include "LinkLabel.h"
 #include "OrvalisSaver.h"
 #include "SettingsStore.h"
+#include "WinTestSupport.h"
 #include "resource.h"
 
 namespace {
 
-// The settings key, deleted before and after every test.
-class ScratchSettingsKey {
-public:
-    ScratchSettingsKey() { Delete(); }
-    ~ScratchSettingsKey() { Delete(); }
-    ScratchSettingsKey(const ScratchSettingsKey&) = delete;
-    ScratchSettingsKey& operator=(const ScratchSettingsKey&) = delete;
+using testing_support::ScratchRegistryKey;
+using testing_support::Wide;
+using testing_support::WindowTextW;
 
-    static void Delete() { RegDeleteKeyA(HKEY_CURRENT_USER, OrvalisSettings::kKey); }
-
-    static bool Exists() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, OrvalisSettings::kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-        RegCloseKey(key);
-        return true;
-    }
-
-    static void Set(const char* name, DWORD type, const void* data, DWORD size) {
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, OrvalisSettings::kKey, 0, nullptr, 0,
-                                                 KEY_ALL_ACCESS, nullptr, &key, nullptr));
-        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size));
-        RegCloseKey(key);
-    }
-    static void SetDword(const char* name, std::int32_t value) {
-        const DWORD bits = static_cast<DWORD>(value);
-        Set(name, REG_DWORD, &bits, sizeof bits);
-    }
-
-    // The stored value, if it is a DWORD.
-    static std::optional<std::int32_t> Get(const char* name) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, OrvalisSettings::kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return std::nullopt;
-        DWORD type = 0, value = 0xDEADBEEF, size = sizeof value;
-        const LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-        RegCloseKey(key);
-        if (result != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
-        return static_cast<std::int32_t>(value);
-    }
-};
+// The stored value, if it is a DWORD.
+std::optional<std::int32_t> Stored(const ScratchRegistryKey& key, const char* name) {
+    const std::optional<DWORD> value = key.ReadDword(name);
+    if (!value) return std::nullopt;
+    return static_cast<std::int32_t>(*value);
+}
 
 struct Values {
     std::int32_t size, numSpots, speed, combinationType, shapeMask;
 };
 
-void StoreAll(const Values& values) {
-    ScratchSettingsKey::SetDword("Size", values.size);
-    ScratchSettingsKey::SetDword("Num Spots", values.numSpots);
-    ScratchSettingsKey::SetDword("Shape", values.shapeMask);
-    ScratchSettingsKey::SetDword("Combination Type", values.combinationType);
-    ScratchSettingsKey::SetDword("Speed", values.speed);
+void StoreAll(const ScratchRegistryKey& key, const Values& values) {
+    key.SetDword("Size", static_cast<DWORD>(values.size));
+    key.SetDword("Num Spots", static_cast<DWORD>(values.numSpots));
+    key.SetDword("Shape", static_cast<DWORD>(values.shapeMask));
+    key.SetDword("Combination Type", static_cast<DWORD>(values.combinationType));
+    key.SetDword("Speed", static_cast<DWORD>(values.speed));
 }
 
-void ExpectStored(const Values& expected) {
-    EXPECT_EQ(expected.size, ScratchSettingsKey::Get("Size"));
-    EXPECT_EQ(expected.numSpots, ScratchSettingsKey::Get("Num Spots"));
-    EXPECT_EQ(expected.shapeMask, ScratchSettingsKey::Get("Shape"));
-    EXPECT_EQ(expected.combinationType, ScratchSettingsKey::Get("Combination Type"));
-    EXPECT_EQ(expected.speed, ScratchSettingsKey::Get("Speed"));
+void ExpectStored(const ScratchRegistryKey& key, const Values& expected) {
+    EXPECT_EQ(expected.size, Stored(key, "Size"));
+    EXPECT_EQ(expected.numSpots, Stored(key, "Num Spots"));
+    EXPECT_EQ(expected.shapeMask, Stored(key, "Shape"));
+    EXPECT_EQ(expected.combinationType, Stored(key, "Combination Type"));
+    EXPECT_EQ(expected.speed, Stored(key, "Speed"));
 }
 
 void ExpectSettings(const Values& expected, const OrvalisSettings& settings) {
@@ -116,40 +86,28 @@ TEST(OrvalisSettingsTest, LoadsDefaultsOrClampedValuesFromTheRegistry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScratchSettingsKey key;
-        if (c.keyPresent) StoreAll(kStored);
+        const ScratchRegistryKey key(OrvalisSettings::kKey);
+        if (c.keyPresent) StoreAll(key, kStored);
         if (c.changed != nullptr) {
             const std::uint64_t data = static_cast<std::uint32_t>(c.value);
             const DWORD size = c.type == REG_QWORD ? 8 : c.type == REG_SZ ? 2 : 4;
-            ScratchSettingsKey::Set(c.changed, c.type, c.type == REG_SZ ? static_cast<const void*>("1") : &data, size);
+            key.Set(c.changed, c.type, c.type == REG_SZ ? static_cast<const void*>("1") : &data, size);
         }
         OrvalisSettings settings{1, 2, 3, 4, 5};
         LoadSettings(settings);
         ExpectSettings(c.expected, settings);
-        EXPECT_EQ(c.keyPresent, ScratchSettingsKey::Exists()) << "loading never creates the key";
+        EXPECT_EQ(c.keyPresent, key.Exists()) << "loading never creates the key";
     }
 }
 
 TEST(OrvalisSettingsTest, SavingCreatesTheKeyWithClampedValues) {
-    const ScratchSettingsKey key;
+    const ScratchRegistryKey key(OrvalisSettings::kKey);
     OrvalisSettings settings{500, -2, 12, 7, 0x13};
     SaveSettings(settings, nullptr);
-    ExpectStored({128, 1, 10, 7, 3});
+    ExpectStored(key, {128, 1, 10, 7, 3});
 }
 
 // --- The dialog -----------------------------------------------------------
-
-std::wstring Wide(const char* utf8) {
-    wchar_t buffer[256] = {};
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, buffer, 256);
-    return buffer;
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t buffer[256] = {};
-    GetWindowTextW(window, buffer, 256);
-    return buffer;
-}
 
 constexpr int kShapeBoxes[] = {IDC_SHAPE_CIRCLE, IDC_SHAPE_ELLIPSE, IDC_SHAPE_STAR, IDC_SHAPE_SQUARE};
 
@@ -191,7 +149,7 @@ protected:
     }
     LRESULT SpeedPosition() const { return SendDlgItemMessageA(dialog, IDC_SPEED_SLIDER, TBM_GETPOS, 0, 0); }
 
-    ScratchSettingsKey key;
+    const ScratchRegistryKey key{OrvalisSettings::kKey};
     OrvalisSaver saver;
     HWND dialog = nullptr;
 };
@@ -208,14 +166,14 @@ TEST_F(OrvalisDialogTest, ShowsTheDefaultsWithoutAKeyAndOkStoresThem) {
     EXPECT_EQ(10, SendDlgItemMessageA(dialog, IDC_SPEED_SLIDER, TBM_GETRANGEMAX, 0, 0));
     EXPECT_EQ(MAKELONG(128, 4), SendDlgItemMessageA(dialog, IDC_SIZE_SPIN, UDM_GETRANGE, 0, 0));
     EXPECT_EQ(MAKELONG(50, 1), SendDlgItemMessageA(dialog, IDC_COUNT_SPIN, UDM_GETRANGE, 0, 0));
-    EXPECT_FALSE(ScratchSettingsKey::Exists());
+    EXPECT_FALSE(key.Exists());
 
     Command(IDOK);
-    ExpectStored(kDefaults);
+    ExpectStored(key, kDefaults);
 }
 
 TEST_F(OrvalisDialogTest, ShowsStoredValuesAndOkSavesWhatTheControlsHold) {
-    StoreAll({60, 20, 3, 7, 5});
+    StoreAll(key, {60, 20, 3, 7, 5});
     Open();
     EXPECT_EQ("60", EditText(IDC_SIZE_EDIT));
     EXPECT_EQ("20", EditText(IDC_COUNT_EDIT));
@@ -225,7 +183,7 @@ TEST_F(OrvalisDialogTest, ShowsStoredValuesAndOkSavesWhatTheControlsHold) {
     EXPECT_EQ(3, SpeedPosition());
 
     Command(IDOK);  // the combination type goes back as 1
-    ExpectStored({60, 20, 3, 1, 5});
+    ExpectStored(key, {60, 20, 3, 1, 5});
 }
 
 TEST_F(OrvalisDialogTest, OkSavesEditedControls) {
@@ -237,7 +195,7 @@ TEST_F(OrvalisDialogTest, OkSavesEditedControls) {
     Click(IDC_SHAPE_ELLIPSE);
     Click(IDC_SHAPE_SQUARE);
     Command(IDOK);
-    ExpectStored({77, 3, 8, 1, 5});
+    ExpectStored(key, {77, 3, 8, 1, 5});
 }
 
 TEST_F(OrvalisDialogTest, InvalidEntriesAreSavedAtABound) {
@@ -256,12 +214,12 @@ TEST_F(OrvalisDialogTest, InvalidEntriesAreSavedAtABound) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchSettingsKey::Delete();
+        key.Delete();
         Open();
         SetDlgItemTextA(dialog, IDC_SIZE_EDIT, c.size);
         SetDlgItemTextA(dialog, IDC_COUNT_EDIT, c.count);
         Command(IDOK);
-        ExpectStored({c.storedSize, c.storedCount, 5, 0, 15});
+        ExpectStored(key, {c.storedSize, c.storedCount, 5, 0, 15});
         DestroyWindow(dialog);
         saver.window = nullptr;
     }
@@ -270,17 +228,17 @@ TEST_F(OrvalisDialogTest, InvalidEntriesAreSavedAtABound) {
 TEST_F(OrvalisDialogTest, CancelWritesNothing) {
     for (const bool keyPresent : {false, true}) {
         SCOPED_TRACE(keyPresent ? "key present" : "no key");
-        ScratchSettingsKey::Delete();
-        if (keyPresent) StoreAll(kStored);
+        key.Delete();
+        if (keyPresent) StoreAll(key, kStored);
         Open();
         SetDlgItemTextA(dialog, IDC_SIZE_EDIT, "99");
         Click(IDC_COMBINE_XOR);
         Click(IDC_SHAPE_CIRCLE);
         Command(IDCANCEL);
         if (keyPresent)
-            ExpectStored(kStored);
+            ExpectStored(key, kStored);
         else
-            EXPECT_FALSE(ScratchSettingsKey::Exists());
+            EXPECT_FALSE(key.Exists());
         DestroyWindow(dialog);
         saver.window = nullptr;
     }
@@ -301,12 +259,12 @@ TEST_F(OrvalisDialogTest, AtLeastOneShapeStaysChecked) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StoreAll({50, 10, 5, 0, c.stored});
+        StoreAll(key, {50, 10, 5, 0, c.stored});
         Open();
         Click(c.clicked);
         EXPECT_EQ(c.checked, ShapesChecked());
         Command(IDOK);
-        EXPECT_EQ(c.checked, ScratchSettingsKey::Get("Shape"));
+        EXPECT_EQ(c.checked, Stored(key, "Shape"));
         DestroyWindow(dialog);
         saver.window = nullptr;
     }
@@ -330,15 +288,15 @@ TEST_F(OrvalisDialogTest, ControlsShowTheTemplateTextsAndTheLinkIsAttached) {
         {IDC_SHAPE_SQUARE, "正方形(&A)"}, {IDC_COMBINE_OR, "OR"},         {IDC_COMBINE_XOR, "XOR"},
         {IDOK, "OK"},                   {IDCANCEL, "ｷｬﾝｾﾙ"},
     };
-    EXPECT_EQ(L"Orvalis", TextOf(dialog));
+    EXPECT_EQ(L"Orvalis", WindowTextW(dialog));
     for (const auto& t : texts) {
         SCOPED_TRACE(t.id);
-        EXPECT_EQ(Wide(t.text), TextOf(GetDlgItem(dialog, t.id)));
+        EXPECT_EQ(Wide(t.text), WindowTextW(GetDlgItem(dialog, t.id)));
     }
     // The controls without an id, in their window order.
     std::vector<std::wstring> unnamed;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgCtrlID(child) == IDC_STATIC || GetDlgCtrlID(child) == 0xFFFF) unnamed.push_back(TextOf(child));
+        if (GetDlgCtrlID(child) == IDC_STATIC || GetDlgCtrlID(child) == 0xFFFF) unnamed.push_back(WindowTextW(child));
     const std::vector<std::wstring> expected = {Wide("大きさ(&B)"), Wide("数(&N)"), Wide("形(&H)"),  Wide("重なり(&M)"),
                                                 Wide("スピード(&S)"), L"0",          L"10",         L"Orvalis 1.0  by Vostik",
                                                 L"e-mail:"};

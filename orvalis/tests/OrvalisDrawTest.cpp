@@ -42,26 +42,11 @@ UniqueBitmap MakePicture(int width, int height) {
     return bitmap;
 }
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-HWND CreatePlainWindow(DWORD style, int width, int height, HWND parent) {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = PlainProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "OrvalisDrawTestWindow";
-    RegisterClassA(&windowClass);  // fails harmlessly when already registered
-    return CreateWindowExA(0, "OrvalisDrawTestWindow", "", style, 0, 0, width, height, parent, nullptr,
-                           windowClass.hInstance, nullptr);
-}
-
 // A saver drawing into a plain window of this test, with a known picture as
 // its desktop and spots placed by the test.
 class OrvalisFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = CreatePlainWindow(WS_POPUP | WS_VISIBLE, kWidth, kHeight, nullptr);
         ASSERT_NE(nullptr, window);
         PumpMessagesFor(50);
         saver.window = window;
@@ -90,7 +75,8 @@ protected:
         return Pixels(dc.get(), kWidth, kHeight);
     }
 
-    HWND window = nullptr;
+    const TestWindow plain{0, 0, kWidth, kHeight, WS_POPUP | WS_VISIBLE};
+    const HWND window = plain.get();
     OrvalisSaver saver;
 };
 
@@ -213,79 +199,44 @@ TEST_F(OrvalisFrameTest, NoSpotsLeaveABlackFrame) {
 
 // --- The real render loop -------------------------------------------------
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void StoreSettings(const OrvalisSettings& settings) {
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, OrvalisSettings::kKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                             nullptr, &key, nullptr));
-    for (const auto& value : OrvalisSettings::kValues) {
-        const DWORD bits = value.Get(settings);
-        RegSetValueExA(key, value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&bits), sizeof bits);
-    }
-    RegCloseKey(key);
-}
-
-bool WaitUntil(const std::function<bool()>& done, DWORD ms = 5000) {
-    const DWORD start = GetTickCount();
-    while (!done() && GetTickCount() - start < ms) PumpMessagesFor(10);
-    return done();
-}
-
 class OrvalisPreviewTest : public ::testing::Test {
 protected:
-    // Without settings the defaults apply.
-    void SetUp() override { RegDeleteKeyA(HKEY_CURRENT_USER, OrvalisSettings::kKey); }
+    void TearDown() override { ClosePreview(); }
 
-    void TearDown() override {
-        ClosePreview();
-        RegDeleteKeyA(HKEY_CURRENT_USER, OrvalisSettings::kKey);
+    void StoreSettings(const OrvalisSettings& settings) const {
+        for (const auto& value : OrvalisSettings::kValues)
+            key.SetDword(value.name, static_cast<DWORD>(value.Get(settings)));
     }
 
     // Stops the render thread and closes every window of the preview.
     void ClosePreview() {
         if (saver && IsWindow(saver->window)) DestroyWindow(saver->window);
         saver.reset();
-        if (host) DestroyWindow(host);
-        host = nullptr;
-        if (backdrop) DestroyWindow(backdrop);
-        backdrop = nullptr;
+        host.reset();
+        backdrop.reset();
         DiscardQuitMessage();
     }
 
     // A preview of the given client size running the real Run.
     void StartPreview(int width, int height) {
-        WNDCLASSA hostClass{};
-        hostClass.lpfnWndProc = HostProc;
-        hostClass.hInstance = GetModuleHandleA(nullptr);
-        hostClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-        hostClass.lpszClassName = "OrvalisPreviewHost";
-        RegisterClassA(&hostClass);
         // The desktop to capture: no pixel of it is black.
-        WNDCLASSA backdropClass = hostClass;
-        backdropClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-        backdropClass.lpszClassName = "OrvalisPreviewBackdrop";
-        RegisterClassA(&backdropClass);
-        backdrop = CreateWindowExA(0, "OrvalisPreviewBackdrop", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                   GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                   hostClass.hInstance, nullptr);
-        host = CreateWindowExA(0, "OrvalisPreviewHost", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
-                               nullptr, hostClass.hInstance, nullptr);
-        ASSERT_NE(nullptr, host);
+        backdrop = std::make_unique<TestWindow>(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                                WS_POPUP | WS_VISIBLE, RGB(192, 192, 192));
+        host = std::make_unique<TestWindow>(0, 0, width, height, WS_POPUP | WS_VISIBLE, RGB(128, 128, 128));
+        ASSERT_NE(nullptr, host->get());
         PumpMessagesFor(50);
         saver = std::make_unique<OrvalisSaver>();
         saver->mode = Preview;
-        saver->parent = host;
+        saver->parent = host->get();
         saver->instance = GetModuleHandleA(nullptr);
         saver->RegisterSaverClass();
         ASSERT_NE(nullptr, saver->CreateSaverWindow());
         ShowWindow(saver->window, SW_SHOW);
     }
 
-    HWND backdrop = nullptr;
-    HWND host = nullptr;
+    const ScratchRegistryKey key{OrvalisSettings::kKey};  // without settings the defaults apply
+    std::unique_ptr<TestWindow> backdrop;
+    std::unique_ptr<TestWindow> host;
     std::unique_ptr<OrvalisSaver> saver;
 };
 
@@ -314,7 +265,7 @@ TEST_F(OrvalisPreviewTest, RunTakesItsSettingsFromTheRegistry) {
         SCOPED_TRACE("speed " + std::to_string(c.speed));
         StoreSettings({20, 3, c.speed, 0, kStarBit});
         StartPreview(kWidth, kHeight);
-        ASSERT_TRUE(WaitUntil([&] { return saver->framePeriod() != 0; })) << "the frame timer never started";
+        ASSERT_TRUE(WaitUntil([&] { return saver->framePeriod() != 0; }, 5000)) << "the frame timer never started";
         EXPECT_EQ(c.period, saver->framePeriod());
         DestroyWindow(saver->window);
         ASSERT_EQ(3u, saver->animation.spots().size());

@@ -20,20 +20,10 @@ constexpr DWORD kEndsWithin = 5000;
 
 std::string OrvalisPath() { return ProgramDirectory() + "..\\Orvalis.scr"; }
 
-void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, OrvalisSettings::kKey); }
-
-bool SettingsKeyExists() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, OrvalisSettings::kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
 // Starts each test without settings (the defaults) and leaves none behind.
 class OrvalisProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeleteSettingsKey(); }
-    void TearDown() override { DeleteSettingsKey(); }
+    const ScratchRegistryKey key{OrvalisSettings::kKey};
 };
 
 // The desktop the saver captures: a picture whose every pixel differs from
@@ -113,22 +103,13 @@ TEST_F(OrvalisProcessTest, FullScreenShowsThePictureInSpotsOnBlack) {
     PostMessageA(saver, WM_KEYDOWN, 'A', 0);
     ASSERT_TRUE(process.WaitForExit(kEndsWithin));
     EXPECT_EQ(0u, process.ExitCode());
-    EXPECT_FALSE(SettingsKeyExists()) << "running writes no settings";
+    EXPECT_FALSE(key.Exists()) << "running writes no settings";
     DestroyWindow(picture);
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 TEST_F(OrvalisProcessTest, PreviewFillsTheHostAndEndsWithIt) {
-    WNDCLASSA hostClass{};
-    hostClass.lpfnWndProc = HostProc;
-    hostClass.hInstance = GetModuleHandleA(nullptr);
-    hostClass.lpszClassName = "OrvalisTestHost";
-    RegisterClassA(&hostClass);
-    const HWND host = CreateWindowExA(0, "OrvalisTestHost", "host", WS_POPUP | WS_VISIBLE, 20, 20, 152, 112, nullptr,
-                                      nullptr, hostClass.hInstance, nullptr);
+    const TestWindow hostWindow(20, 20, 152, 112, WS_POPUP | WS_VISIBLE);
+    const HWND host = hostWindow.get();
     ASSERT_NE(nullptr, host);
     ChildProcess process(OrvalisPath(),
                          "/p " + std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host))));
@@ -157,7 +138,7 @@ TEST_F(OrvalisProcessTest, ConfigureOpensTheDialog) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteSettingsKey();
+        key.Delete();
         ChildProcess process(OrvalisPath(), c.arguments);
         const HWND dialog = process.WaitForWindow("#32770");
         ASSERT_NE(nullptr, dialog);
@@ -167,7 +148,7 @@ TEST_F(OrvalisProcessTest, ConfigureOpensTheDialog) {
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
         ASSERT_TRUE(process.WaitForExit(kEndsWithin));
         EXPECT_EQ(0u, process.ExitCode());
-        EXPECT_EQ(c.saves, SettingsKeyExists());
+        EXPECT_EQ(c.saves, key.Exists());
     }
 }
 

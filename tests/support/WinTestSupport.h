@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,20 @@ void PumpMessagesFor(DWORD ms);
 
 // Removes a WM_QUIT that a destroyed saver window left in the queue.
 void DiscardQuitMessage();
+
+// Dispatches messages until done() holds or about ms milliseconds have
+// passed; returns done() at the end.
+bool WaitUntil(const std::function<bool()>& done, DWORD ms);
+
+// Presses and releases a key through the system's input queue.
+void SendKey(WORD key);
+
+// A UTF-8 text of the test source as the wide text a window holds. Compare
+// Japanese texts this way: the A functions give them in the code page.
+std::wstring Wide(const char* utf8);
+
+// The text of a window, also one of another process, as wide text.
+std::wstring WindowTextW(HWND window);
 
 // A plain window for tests, destroyed with this object. Its client area is
 // width by height; with a background colour it is painted in it, without one
@@ -98,6 +113,31 @@ public:
 private:
     std::string key_;
     std::string name_;
+};
+
+// A key under HKCU that the test owns: deleted when the object is made and
+// again when it goes. The key must have no subkeys.
+class ScratchRegistryKey {
+public:
+    explicit ScratchRegistryKey(const char* path);
+    ~ScratchRegistryKey();
+    ScratchRegistryKey(const ScratchRegistryKey&) = delete;
+    ScratchRegistryKey& operator=(const ScratchRegistryKey&) = delete;
+
+    void Delete() const;
+    bool Exists() const;
+    // Creates the key when needed and stores the value.
+    void Set(const char* name, DWORD type, const void* data, DWORD size) const;
+    void SetDword(const char* name, DWORD value) const { Set(name, REG_DWORD, &value, sizeof value); }
+    void SetString(const char* name, const char* value) const;
+    void DeleteValue(const char* name) const;
+    // The stored value when it is a REG_DWORD of four bytes, else nothing.
+    std::optional<DWORD> ReadDword(const char* name) const;
+    // How many values the key holds; 0 without the key.
+    DWORD ValueCount() const;
+
+private:
+    std::string path_;
 };
 
 // A program started with CreateProcessA; ended by force if still running at

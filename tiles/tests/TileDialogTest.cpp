@@ -19,19 +19,9 @@
 namespace {
 
 using namespace tile_testing;
+using testing_support::Wide;
+using testing_support::WindowTextW;
 using Settings = decltype(TILE_SAVER::settings);
-
-std::wstring Wide(const char* utf8) {
-    wchar_t text[256] = {};
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text, 256);
-    return text;
-}
-
-std::wstring WindowTextW(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
 
 std::string ItemText(HWND dialog, int id) {
     char text[64] = {};
@@ -42,20 +32,22 @@ std::string ItemText(HWND dialog, int id) {
 TEST(TileSettingsStoreTest, LoadsClampedValuesOrAllDefaults) {
     const struct {
         const char* name;
-        void (*store)(const ScratchKey&);
+        void (*store)(const ScratchRegistryKey&);
         std::int32_t speed, cx, cy;
     } cases[] = {
-        {"no key", [](const ScratchKey&) {}, 5, 48, 48},
-        {"all stored", [](const ScratchKey& k) { k.SetDword("speed", 2); k.SetDword("cx", 16); k.SetDword("cy", 100); },
-         2, 16, 100},
-        {"cy missing", [](const ScratchKey& k) { k.SetDword("speed", 2); k.SetDword("cx", 16); }, 5, 48, 48},
+        {"no key", [](const ScratchRegistryKey&) {}, 5, 48, 48},
+        {"all stored",
+         [](const ScratchRegistryKey& k) { k.SetDword("speed", 2); k.SetDword("cx", 16); k.SetDword("cy", 100); }, 2,
+         16, 100},
+        {"cy missing", [](const ScratchRegistryKey& k) { k.SetDword("speed", 2); k.SetDword("cx", 16); }, 5, 48, 48},
         {"cx a string",
-         [](const ScratchKey& k) { k.SetDword("speed", 2); k.SetString("cx", "16"); k.SetDword("cy", 100); }, 5, 48,
-         48},
-        {"99 and 2", [](const ScratchKey& k) { k.SetDword("speed", 99); k.SetDword("cx", 2); k.SetDword("cy", 200); },
-         10, 8, 128},
+         [](const ScratchRegistryKey& k) { k.SetDword("speed", 2); k.SetString("cx", "16"); k.SetDword("cy", 100); },
+         5, 48, 48},
+        {"99 and 2",
+         [](const ScratchRegistryKey& k) { k.SetDword("speed", 99); k.SetDword("cx", 2); k.SetDword("cy", 200); }, 10,
+         8, 128},
         {"top bit set",
-         [](const ScratchKey& k) {
+         [](const ScratchRegistryKey& k) {
              k.SetDword("speed", 0x80000000u);
              k.SetDword("cx", 0xFFFFFFFFu);
              k.SetDword("cy", 0x80000030u);
@@ -64,7 +56,7 @@ TEST(TileSettingsStoreTest, LoadsClampedValuesOrAllDefaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScratchKey key(Settings::kKey);
+        const ScratchRegistryKey key(Settings::kKey);
         c.store(key);
         Settings settings;
         settings.speed = settings.cx = settings.cy = 77;
@@ -77,7 +69,7 @@ TEST(TileSettingsStoreTest, LoadsClampedValuesOrAllDefaults) {
 }
 
 TEST(TileSettingsStoreTest, SavesClampedValuesCreatingTheKey) {
-    const ScratchKey key(Settings::kKey);
+    const ScratchRegistryKey key(Settings::kKey);
     Settings settings;
     settings.speed = -3;
     settings.cx = 300;
@@ -109,7 +101,7 @@ protected:
     HWND Item(int id) const { return GetDlgItem(dialog, id); }
     LRESULT SliderPos() const { return SendMessageA(Item(IDC_TILE_SPEED_SLIDER), TBM_GETPOS, 0, 0); }
 
-    ScratchKey key{Settings::kKey};
+    ScratchRegistryKey key{Settings::kKey};
     TILE_SAVER saver;
     HWND dialog = nullptr;
 };
@@ -153,19 +145,20 @@ TEST_F(TileDialogTest, ShowsTheProgramsCaptionAndTexts) {
 TEST_F(TileDialogTest, OpensWithTheLoadedSettings) {
     const struct {
         const char* name;
-        void (*store)(const ScratchKey&);
+        void (*store)(const ScratchRegistryKey&);
         std::string width, height;
         LRESULT speed;
     } cases[] = {
-        {"no key", [](const ScratchKey&) {}, "48", "48", 5},
+        {"no key", [](const ScratchRegistryKey&) {}, "48", "48", 5},
         {"cx stored as 200",
-         [](const ScratchKey& k) { k.SetDword("speed", 3); k.SetDword("cx", 200); k.SetDword("cy", 20); }, "128", "20",
-         3},
-        {"cy missing", [](const ScratchKey& k) { k.SetDword("speed", 3); k.SetDword("cx", 20); }, "48", "48", 5},
+         [](const ScratchRegistryKey& k) { k.SetDword("speed", 3); k.SetDword("cx", 200); k.SetDword("cy", 20); },
+         "128", "20", 3},
+        {"cy missing", [](const ScratchRegistryKey& k) { k.SetDword("speed", 3); k.SetDword("cx", 20); }, "48", "48",
+         5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScratchKey scratch(Settings::kKey);
+        const ScratchRegistryKey scratch(Settings::kKey);
         c.store(scratch);
         saver.window = nullptr;
         Open();
@@ -194,7 +187,7 @@ TEST_F(TileDialogTest, OkSavesWhatTheControlsHold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScratchKey scratch(Settings::kKey);
+        const ScratchRegistryKey scratch(Settings::kKey);
         saver.window = nullptr;
         Open();
         c.change(dialog);

@@ -4,6 +4,7 @@
 // hand under Wine on a display of that size; not a test.
 //   vadi_draw_benchmark.exe [mazes]
 #include "VadiSaver.h"
+#include "WinTestSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,21 +35,12 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const int mazes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = PlainProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "VadiBenchmark";
-    RegisterClassA(&windowClass);
-    const HWND window = CreateWindowExA(0, "VadiBenchmark", "", WS_POPUP | WS_VISIBLE, 0, 0, 1920, 1080, nullptr,
-                                        nullptr, windowClass.hInstance, nullptr);
+    const testing_support::TestWindow benchWindow(0, 0, 1920, 1080, WS_POPUP | WS_VISIBLE);
+    const HWND window = benchWindow.get();
 
     VadiSaver saver;
     saver.window = window;

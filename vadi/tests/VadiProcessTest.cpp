@@ -9,7 +9,7 @@
 namespace {
 
 using namespace testing_support;
-using namespace vadi_test;
+using vadi_test::ScratchVadiKey;
 
 constexpr DWORD kEndsWithin = 5000;
 constexpr COLORREF kGreen = RGB(0, 255, 0);
@@ -18,19 +18,9 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 std::string VadiPath() { return ProgramDirectory() + "..\\Vadi.scr"; }
 
-void PressKey(WORD key) {
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-}
-
 Pixels Screen() {
-    const HDC screen = GetDC(nullptr);
-    Pixels pixels(screen, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    ReleaseDC(nullptr, screen);
-    return pixels;
+    const WindowDC screen(nullptr);
+    return Pixels(screen.get(), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
 TEST(VadiProcessTest, FullScreenDrawsWallsOnTheGridOfTheChosenWidth) {
@@ -55,7 +45,7 @@ TEST(VadiProcessTest, FullScreenDrawsWallsOnTheGridOfTheChosenWidth) {
     int walls = 0;
     for (int y = 0; y < pixels.height(); ++y) {
         for (int x = 0; x < pixels.width(); ++x) {
-            const COLORREF color = pixels.At(x, y);
+            const COLORREF color = pixels.at(x, y);
             if (color == kBlack) continue;
             const bool inMaze = x <= columns * 16 && y <= rows * 16;
             if (color == kGreen) {
@@ -69,23 +59,14 @@ TEST(VadiProcessTest, FullScreenDrawsWallsOnTheGridOfTheChosenWidth) {
         }
     }
     EXPECT_GT(walls, 2 * (columns + rows) * 16) << "more than the frame";
-    PressKey(VK_SPACE);
+    SendKey(VK_SPACE);
     ASSERT_TRUE(process.WaitForExit(kEndsWithin));
     EXPECT_EQ(0u, process.ExitCode());
 }
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 TEST(VadiProcessTest, PreviewFillsTheHostAndEndsWithIt) {
-    WNDCLASSA hostClass{};
-    hostClass.lpfnWndProc = HostProc;
-    hostClass.hInstance = GetModuleHandleA(nullptr);
-    hostClass.lpszClassName = "VadiProcessHost";
-    RegisterClassA(&hostClass);
-    const HWND host = CreateWindowExA(0, "VadiProcessHost", "host", WS_POPUP | WS_VISIBLE, 30, 30, 152, 112, nullptr,
-                                      nullptr, hostClass.hInstance, nullptr);
+    const TestWindow hostWindow(30, 30, 152, 112, WS_POPUP | WS_VISIBLE);
+    const HWND host = hostWindow.get();
     ASSERT_NE(nullptr, host);
     ChildProcess process(VadiPath(), "/p " + std::to_string(reinterpret_cast<UINT_PTR>(host)));
     const HWND preview = process.WaitForWindow("WindowsScreenSaverSmallPlayClass", host);
@@ -109,8 +90,7 @@ TEST(VadiProcessTest, ConfigureOpensTheSettingsDialog) {
         const HWND dialog = process.WaitForWindow("#32770");
         ASSERT_NE(nullptr, dialog);
         // Shown once it is initialised.
-        for (DWORD start = GetTickCount(); !IsWindowVisible(dialog) && GetTickCount() - start < kEndsWithin;)
-            PumpMessagesFor(20);
+        WaitUntil([&] { return IsWindowVisible(dialog) != FALSE; }, kEndsWithin);
         EXPECT_EQ(L"Vadi", WindowTextW(dialog));
         EXPECT_EQ(8u, GetDlgItemInt(dialog, 1000, nullptr, FALSE)) << "the default width";
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);

@@ -7,36 +7,18 @@
 #include <functional>
 
 #include "MazeTestSupport.h"
+#include "ScriptedClock.h"
 #include "VadiWinTestSupport.h"
 
 namespace {
 
+using namespace testing_support;
 using namespace vadi_test;
 using Slices = std::vector<std::uint32_t>;
 
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-// Records every slice the saver sleeps and asks for a stop once `stopWhen`
-// holds for the slices so far.
-class ScriptedClock : public FrameClock {
-public:
-    ScriptedClock(std::atomic<bool>& stop, std::function<bool(const Slices&)> stopWhen)
-        : stop_(stop), stopWhen_(std::move(stopWhen)) {}
-    std::uint32_t TickCount() override { return now_; }
-    void Sleep(std::uint32_t ms) override {
-        slices.push_back(ms);
-        now_ += ms;
-        if (stopWhen_(slices)) stop_ = true;
-    }
-    Slices slices;
-
-private:
-    std::atomic<bool>& stop_;
-    std::function<bool(const Slices&)> stopWhen_;
-    std::uint32_t now_ = 5000;
-};
 
 std::size_t Count(const Slices& slices, std::uint32_t ms) {
     return static_cast<std::size_t>(std::count(slices.begin(), slices.end(), ms));
@@ -49,30 +31,16 @@ std::function<bool(const Slices&)> AtPause(std::size_t n) {
     return [n](const Slices& slices) { return slices.back() == 100 && Count(slices, 100) == 10 * (n - 1) + 1; };
 }
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 class VadiRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = PlainProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "VadiRunTestWindow";
-        RegisterClassA(&windowClass);  // fails harmlessly once registered
-    }
-    void TearDown() override {
-        if (window != nullptr) DestroyWindow(window);
-    }
+    void TearDown() override { window.reset(); }
 
     // Runs the saver in a hidden window of that client size until stopWhen holds.
     void RunUntil(int width, int height, std::function<bool(const Slices&)> stopWhen) {
-        window = CreateWindowExA(0, "VadiRunTestWindow", "", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-        ASSERT_NE(nullptr, window);
-        saver.window = window;
-        clock = std::make_unique<ScriptedClock>(saver.stopRequested, std::move(stopWhen));
+        window = std::make_unique<TestWindow>(0, 0, width, height, WS_POPUP);
+        ASSERT_NE(nullptr, window->get());
+        saver.window = window->get();
+        clock = std::make_unique<ScriptedClock>(saver.stopRequested, std::move(stopWhen), 5000);
         saver.SetFrameClock(*clock);
         bool stopped = false;
         try {
@@ -107,17 +75,17 @@ protected:
                 const std::uint8_t g = saver.maze.cell(x, y);
                 const bool paint = painted[static_cast<std::size_t>(y * saver.maze.columns() + x)];
                 const COLORREF inside = paint ? trail : kBlack;
-                ASSERT_EQ((g & kTopWall) ? wall : inside, pixels.At(x * w + w / 2, y * w));
-                ASSERT_EQ((g & kLeftWall) ? wall : inside, pixels.At(x * w, y * w + w / 2));
-                ASSERT_EQ(inside, pixels.At(x * w + w / 2, y * w + w / 2));
-                ASSERT_EQ(inside, pixels.At(x * w + w - 1, y * w + w - 1));
+                ASSERT_EQ((g & kTopWall) ? wall : inside, pixels.at(x * w + w / 2, y * w));
+                ASSERT_EQ((g & kLeftWall) ? wall : inside, pixels.at(x * w, y * w + w / 2));
+                ASSERT_EQ(inside, pixels.at(x * w + w / 2, y * w + w / 2));
+                ASSERT_EQ(inside, pixels.at(x * w + w - 1, y * w + w - 1));
             }
         }
     }
 
     ScratchVadiKey key;
     VadiSaver saver;
-    HWND window = nullptr;
+    std::unique_ptr<TestWindow> window;
     std::unique_ptr<ScriptedClock> clock;
 };
 
@@ -130,16 +98,16 @@ TEST_F(VadiRunTest, FullScreenFrameSitsOnTheGridWithEntranceAndExitGaps) {
     for (int y = 0; y < 768; ++y) {
         SCOPED_TRACE(y);
         const bool exitGap = y >= 753 && y <= 759;
-        ASSERT_EQ(y <= 760 && !exitGap ? kGreen : kBlack, pixels.At(1016, y));  // right line
+        ASSERT_EQ(y <= 760 && !exitGap ? kGreen : kBlack, pixels.at(1016, y));  // right line
         const bool entranceGap = y >= 1 && y <= 7;
-        ASSERT_EQ(y <= 760 && !entranceGap ? kGreen : kBlack, pixels.At(0, y));  // left line
-        for (int x = 1017; x < 1024; ++x) ASSERT_EQ(kBlack, pixels.At(x, y));
+        ASSERT_EQ(y <= 760 && !entranceGap ? kGreen : kBlack, pixels.at(0, y));  // left line
+        for (int x = 1017; x < 1024; ++x) ASSERT_EQ(kBlack, pixels.at(x, y));
     }
     for (int x = 0; x < 1024; ++x) {
         SCOPED_TRACE(x);
-        ASSERT_EQ(x <= 1016 ? kGreen : kBlack, pixels.At(x, 0));    // top line
-        ASSERT_EQ(x <= 1016 ? kGreen : kBlack, pixels.At(x, 760));  // bottom line
-        for (int y = 761; y < 768; ++y) ASSERT_EQ(kBlack, pixels.At(x, y));
+        ASSERT_EQ(x <= 1016 ? kGreen : kBlack, pixels.at(x, 0));    // top line
+        ASSERT_EQ(x <= 1016 ? kGreen : kBlack, pixels.at(x, 760));  // bottom line
+        for (int y = 761; y < 768; ++y) ASSERT_EQ(kBlack, pixels.at(x, y));
     }
 }
 
@@ -149,7 +117,7 @@ TEST_F(VadiRunTest, GenerationDrawsEveryWallSegmentBySegment) {
     ASSERT_EQ(37, saver.maze.columns());
     ASSERT_EQ(24, saver.maze.rows());
     // One frame per segment, each joining a new interior post.
-    EXPECT_EQ(36u * 23u, Count(clock->slices, 0));
+    EXPECT_EQ(36u * 23u, Count(clock->sleeps, 0));
     ExpectCellsShown(Buffer(), kGreen, kBlue, std::vector<bool>(37 * 24, false));
 }
 
@@ -161,7 +129,7 @@ TEST_F(VadiRunTest, WalkLeavesTheWayFromEntranceToExitPainted) {
         for (int x = 0; x < unmarked.columns(); ++x) unmarked.cell(x, y) &= 0x0F;
     std::size_t steps = 0;
     for (VadiWalker walker(unmarked); !walker.Finished(); ++steps) walker.Step();
-    EXPECT_EQ(36u * 23u + steps, Count(clock->slices, 0)) << "one frame per segment and per step";
+    EXPECT_EQ(36u * 23u + steps, Count(clock->sleeps, 0)) << "one frame per segment and per step";
     ExpectCellsShown(Buffer(), kGreen, kBlue, maze_test::WayToExit(unmarked));
 }
 
@@ -170,7 +138,7 @@ TEST_F(VadiRunTest, WalkLeavesTheWayFromEntranceToExitPainted) {
 TEST_F(VadiRunTest, PacesSegmentsAndStepsBySpeed) {
     for (const std::int32_t speed : {0, 5, 10}) {
         SCOPED_TRACE(testing::Message() << "speed " << speed);
-        if (window != nullptr) DestroyWindow(window);
+        window.reset();
         saver.stopRequested = false;
         StoreFixedColors(16, speed);
         const auto segmentMs = static_cast<std::uint32_t>(10 - speed);
@@ -182,7 +150,7 @@ TEST_F(VadiRunTest, PacesSegmentsAndStepsBySpeed) {
                    std::count(firstSegment, slices.end(), 100u) >= 30;
         });
         ASSERT_EQ(6, saver.maze.columns());
-        const Slices& slices = clock->slices;
+        const Slices& slices = clock->sleeps;
         ASSERT_GE(slices.size(), 10u + 25u + 10u + 20u + 1u);
         const std::size_t steps = slices.size() - (10 + 25 + 10 + 20 + 1);
         EXPECT_GE(steps, 10u) << "at least the shortest way";
@@ -203,11 +171,11 @@ TEST_F(VadiRunTest, RandomColoursAreNewForEveryMazeAndDrawnInThem) {
         const std::size_t pauses = Count(slices, 100);
         if (slices.back() == 100 && (pauses == 11 || pauses == 41)) {  // each maze built
             wallColors.push_back(saver.settings.wallColor);
-            frameColors.push_back(Buffer().At(8, 0));
+            frameColors.push_back(Buffer().at(8, 0));
         }
         if (slices.back() == 100 && pauses == 21) {  // the first walk done
             trailColors.push_back(saver.settings.corridorColor);
-            paintedColors.push_back(Buffer().At(8, 8));  // the entrance cell
+            paintedColors.push_back(Buffer().at(8, 8));  // the entrance cell
         }
         return pauses == 41;
     });
@@ -228,17 +196,17 @@ TEST_F(VadiRunTest, TooSmallAnAreaStaysBlackAndAnswersAStop) {
     const SIZE sizes[] = {{4, 300}, {300, 4}, {1, 1}, {0, 0}};
     for (const SIZE size : sizes) {
         SCOPED_TRACE(testing::Message() << size.cx << " by " << size.cy);
-        if (window != nullptr) DestroyWindow(window);
+        window.reset();
         saver.stopRequested = false;
         saver.backBuffer.reset();
         RunUntil(size.cx, size.cy, [](const Slices& slices) { return slices.size() == 25; });
-        EXPECT_EQ(Slices(25, 100), clock->slices);
+        EXPECT_EQ(Slices(25, 100), clock->sleeps);
         EXPECT_TRUE(saver.maze.empty());
         EXPECT_EQ(8, saver.settings.width);
         if (size.cx > 0 && size.cy > 0) {
             const Pixels pixels = Buffer();
             for (int y = 0; y < size.cy; ++y)
-                for (int x = 0; x < size.cx; ++x) ASSERT_EQ(kBlack, pixels.At(x, y)) << x << "," << y;
+                for (int x = 0; x < size.cx; ++x) ASSERT_EQ(kBlack, pixels.at(x, y)) << x << "," << y;
         }
     }
 }
@@ -248,13 +216,8 @@ TEST_F(VadiRunTest, TooSmallAnAreaStaysBlackAndAnswersAStop) {
 TEST(VadiPreviewTest, DrawsASmallerMazeInsideTheHost) {
     ScratchVadiKey key;
     key.Store({32, 0, 0, kGreen, kBlue, 10});
-    WNDCLASSA hostClass{};
-    hostClass.lpfnWndProc = PlainProc;
-    hostClass.hInstance = GetModuleHandleA(nullptr);
-    hostClass.lpszClassName = "VadiPreviewHost";
-    RegisterClassA(&hostClass);
-    const HWND host = CreateWindowExA(0, "VadiPreviewHost", "host", WS_POPUP | WS_VISIBLE, 20, 20, 152, 112, nullptr,
-                                      nullptr, hostClass.hInstance, nullptr);
+    const TestWindow hostWindow(20, 20, 152, 112, WS_POPUP | WS_VISIBLE);
+    const HWND host = hostWindow.get();
     ASSERT_NE(nullptr, host);
     {
         VadiSaver saver;
@@ -287,14 +250,12 @@ TEST(VadiPreviewTest, DrawsASmallerMazeInsideTheHost) {
         saver.EndBufferDraw(dc);
         saver.Unlock();
         for (int y = 0; y < 112; ++y) {
-            ASSERT_EQ(y <= 81 || y == 108 ? kGreen : kBlack, pixels.At(135, y)) << y;  // exit gap 82..107
-            for (int x = 136; x < 152; ++x) ASSERT_EQ(kBlack, pixels.At(x, y));
+            ASSERT_EQ(y <= 81 || y == 108 ? kGreen : kBlack, pixels.at(135, y)) << y;  // exit gap 82..107
+            for (int x = 136; x < 152; ++x) ASSERT_EQ(kBlack, pixels.at(x, y));
         }
-        for (int x = 0; x <= 135; ++x) ASSERT_EQ(kGreen, pixels.At(x, 108)) << x;
+        for (int x = 0; x <= 135; ++x) ASSERT_EQ(kGreen, pixels.at(x, 108)) << x;
         DestroyWindow(window);
-        MSG quit;
-        while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
+        DiscardQuitMessage();
         EXPECT_EQ(27, saver.settings.width);
         EXPECT_EQ(5, saver.maze.columns());
         EXPECT_EQ(4, saver.maze.rows());

@@ -76,10 +76,7 @@ TEST_F(VadiSettingsStoreTest, OneUnreadableValueGivesAllDefaults) {
         key.Delete();
         key.Store(stored);
         if (c.data == nullptr) {
-            HKEY open = nullptr;
-            RegOpenKeyExA(HKEY_CURRENT_USER, VadiSettings::kKey, 0, KEY_ALL_ACCESS, &open);
-            RegDeleteValueA(open, c.name);
-            RegCloseKey(open);
+            key.DeleteValue(c.name);
         } else {
             key.Set(c.name, c.type, c.data, c.size);
         }

@@ -1,6 +1,7 @@
 // The Zari settings dialog built from the real template and driven through
 // the real dialog procedure, with the settings in the real (Wine) registry.
 #include "LinkLabel.h"
+#include "WinTestSupport.h"
 #include "ZariSaver.h"
 #include "resource.h"
 
@@ -17,48 +18,8 @@ namespace {
 
 constexpr char kZariKey[] = "Software\\Vostik\\ssaver\\Zari";
 
-std::wstring Wide(const char* utf8) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, text.data(), length);
-    text.resize(static_cast<std::size_t>(length - 1));
-    return text;
-}
-
-// The settings key, deleted before and after each test.
-class ScratchZariKey {
-public:
-    ScratchZariKey() { Delete(); }
-    ~ScratchZariKey() { Delete(); }
-    ScratchZariKey(const ScratchZariKey&) = delete;
-    ScratchZariKey& operator=(const ScratchZariKey&) = delete;
-
-    static void Delete() { RegDeleteKeyA(HKEY_CURRENT_USER, kZariKey); }
-    static void Set(DWORD type, const void* data, DWORD size) {
-        HKEY key = nullptr;
-        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kZariKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                                 &key, nullptr));
-        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "Rewind", 0, type, static_cast<const BYTE*>(data), size));
-        RegCloseKey(key);
-    }
-    static void SetDword(DWORD value) { Set(REG_DWORD, &value, sizeof value); }
-    static bool KeyExists() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kZariKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-        RegCloseKey(key);
-        return true;
-    }
-    // The stored DWORD, or nothing when the value is missing or of another type.
-    static std::optional<DWORD> Stored() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kZariKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-        DWORD type = 0, value = 0, size = sizeof value;
-        const LONG result = RegQueryValueExA(key, "Rewind", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-        RegCloseKey(key);
-        if (result != ERROR_SUCCESS || type != REG_DWORD) return std::nullopt;
-        return value;
-    }
-};
+using testing_support::ScratchRegistryKey;
+using testing_support::Wide;
 
 // --- The template as stored in the program ---
 
@@ -243,7 +204,11 @@ protected:
         return text;
     }
 
-    ScratchZariKey key;
+    // The settings key, deleted before and after each test, and its one value.
+    void StoreRewind(DWORD value) const { key.SetDword("Rewind", value); }
+    std::optional<DWORD> StoredRewind() const { return key.ReadDword("Rewind"); }
+
+    const ScratchRegistryKey key{kZariKey};
     ZariSaver saver;
 
 private:
@@ -264,20 +229,20 @@ TEST_F(ZariDialogTest, ShowsTheStoredValueClampedAndOkSavesIt) {
         DWORD savedOnOk;
     } cases[] = {
         {"no key", [] {}, "5", 5},
-        {"stored 5", [] { ScratchZariKey::SetDword(5); }, "5", 5},
-        {"stored 1", [] { ScratchZariKey::SetDword(1); }, "1", 1},
-        {"stored 60", [] { ScratchZariKey::SetDword(60); }, "60", 60},
-        {"stored 0", [] { ScratchZariKey::SetDword(0); }, "1", 1},
-        {"stored -7", [] { ScratchZariKey::SetDword(static_cast<DWORD>(-7)); }, "1", 1},
-        {"stored 61", [] { ScratchZariKey::SetDword(61); }, "60", 60},
-        {"stored 100000", [] { ScratchZariKey::SetDword(100000); }, "60", 60},
-        {"stored as text", [] { ScratchZariKey::Set(REG_SZ, "30", 3); }, "5", 5},
-        {"stored as 8 bytes", [] { const DWORD64 wide = 30; ScratchZariKey::Set(REG_BINARY, &wide, sizeof wide); },
+        {"stored 5", [this] { StoreRewind(5); }, "5", 5},
+        {"stored 1", [this] { StoreRewind(1); }, "1", 1},
+        {"stored 60", [this] { StoreRewind(60); }, "60", 60},
+        {"stored 0", [this] { StoreRewind(0); }, "1", 1},
+        {"stored -7", [this] { StoreRewind(static_cast<DWORD>(-7)); }, "1", 1},
+        {"stored 61", [this] { StoreRewind(61); }, "60", 60},
+        {"stored 100000", [this] { StoreRewind(100000); }, "60", 60},
+        {"stored as text", [this] { key.Set("Rewind", REG_SZ, "30", 3); }, "5", 5},
+        {"stored as 8 bytes", [this] { const DWORD64 wide = 30; key.Set("Rewind", REG_BINARY, &wide, sizeof wide); },
          "5", 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchZariKey::Delete();
+        key.Delete();
         c.store();
         std::string shown;
         const INT_PTR result = RunDialog([&](HWND dialog) {
@@ -286,7 +251,7 @@ TEST_F(ZariDialogTest, ShowsTheStoredValueClampedAndOkSavesIt) {
         });
         EXPECT_EQ(IDOK, result);
         EXPECT_EQ(c.shown, shown);
-        EXPECT_EQ(std::optional<DWORD>(c.savedOnOk), ScratchZariKey::Stored());
+        EXPECT_EQ(std::optional<DWORD>(c.savedOnOk), StoredRewind());
         EXPECT_EQ(static_cast<std::int32_t>(c.savedOnOk), saver.settings.rewind);
     }
 }
@@ -298,13 +263,13 @@ TEST_F(ZariDialogTest, OkSavesTheEntryAndInvalidEntriesAsSixty) {
     } cases[] = {{"", 60}, {"0", 60}, {"99", 60}, {"61", 60}, {"1", 1}, {"7", 7}, {"60", 60}, {"007", 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("typed '") + c.typed + "'");
-        ScratchZariKey::SetDword(5);
+        StoreRewind(5);
         const INT_PTR result = RunDialog([&](HWND dialog) {
             SetDlgItemTextA(dialog, IDC_REWIND, c.typed);
             Press(dialog, IDOK);
         });
         EXPECT_EQ(IDOK, result);
-        EXPECT_EQ(std::optional<DWORD>(c.saved), ScratchZariKey::Stored());
+        EXPECT_EQ(std::optional<DWORD>(c.saved), StoredRewind());
     }
 }
 
@@ -315,25 +280,25 @@ TEST_F(ZariDialogTest, CancelWritesNothing) {
         std::optional<DWORD> stored;
     } cases[] = {
         {"no key", [] {}, std::nullopt},
-        {"stored 61", [] { ScratchZariKey::SetDword(61); }, 61},
-        {"stored 0", [] { ScratchZariKey::SetDword(0); }, 0},
+        {"stored 61", [this] { StoreRewind(61); }, 61},
+        {"stored 0", [this] { StoreRewind(0); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchZariKey::Delete();
+        key.Delete();
         c.store();
         const INT_PTR result = RunDialog([](HWND dialog) {
             SetDlgItemTextA(dialog, IDC_REWIND, "42");
             Press(dialog, IDCANCEL);
         });
         EXPECT_EQ(IDCANCEL, result);
-        EXPECT_EQ(c.stored, ScratchZariKey::Stored());
-        EXPECT_EQ(c.stored.has_value(), ScratchZariKey::KeyExists());
+        EXPECT_EQ(c.stored, StoredRewind());
+        EXPECT_EQ(c.stored.has_value(), key.Exists());
     }
 }
 
 TEST_F(ZariDialogTest, UpDownKeepsItsEditInOneToSixtyAndTheLinkOpensTheAuthorsAddress) {
-    ScratchZariKey::SetDword(60);
+    StoreRewind(60);
     RunDialog([](HWND dialog) {
         const HWND spin = GetDlgItem(dialog, IDC_REWIND_SPIN);
         EXPECT_EQ(GetDlgItem(dialog, IDC_REWIND), reinterpret_cast<HWND>(SendMessageA(spin, UDM_GETBUDDY, 0, 0)));
@@ -355,7 +320,7 @@ TEST_F(ZariDialogTest, UpDownKeepsItsEditInOneToSixtyAndTheLinkOpensTheAuthorsAd
         EXPECT_TRUE(attached);
         Press(dialog, IDCANCEL);
     });
-    EXPECT_EQ(std::optional<DWORD>(60), ScratchZariKey::Stored());
+    EXPECT_EQ(std::optional<DWORD>(60), StoredRewind());
 }
 
 }  // namespace

@@ -16,18 +16,10 @@ constexpr char kZariKey[] = "Software\\Vostik\\ssaver\\Zari";
 
 std::string ZariPath() { return ProgramDirectory() + "..\\Zari.scr"; }
 
-void SendKey(WORD key) {
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-}
-
 TEST(ZariProcessTest, FullScreenCoversTheScreenUntilAKey) {
     SetCursorPos(100, 100);
-    ScratchRegistryValue rewind(kZariKey, "Rewind");
-    rewind.SetDword(1);
+    const ScratchRegistryKey settings(kZariKey);
+    settings.SetDword("Rewind", 1);
     const ChildProcess process(ZariPath(), "/s");
     const HWND window = process.WaitForWindow("WindowsScreenSaverClass");
     ASSERT_NE(nullptr, window);
@@ -35,8 +27,7 @@ TEST(ZariProcessTest, FullScreenCoversTheScreenUntilAKey) {
     GetWindowRect(window, &rect);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), rect.right - rect.left);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), rect.bottom - rect.top);
-    for (const DWORD start = GetTickCount(); GetForegroundWindow() != window && GetTickCount() - start < 3000;)
-        PumpMessagesFor(20);
+    WaitUntil([&] { return GetForegroundWindow() == window; }, 3000);
     EXPECT_FALSE(process.WaitForExit(kStillRunningAfter)) << "the saver ended by itself";
     SendKey('A');
     ASSERT_TRUE(process.WaitForExit(kEndsWithin));
@@ -60,8 +51,8 @@ TEST(ZariProcessTest, PreviewFillsTheHostAndEndsWithIt) {
 }
 
 TEST(ZariProcessTest, ConfigureOpensTheSettingsDialog) {
-    ScratchRegistryValue rewind(kZariKey, "Rewind");
-    rewind.SetDword(17);
+    const ScratchRegistryKey settings(kZariKey);
+    settings.SetDword("Rewind", 17);
     for (const char* arguments : {"/c", ""}) {
         SCOPED_TRACE(std::string("arguments '") + arguments + "'");
         const ChildProcess process(ZariPath(), arguments);
@@ -72,10 +63,7 @@ TEST(ZariProcessTest, ConfigureOpensTheSettingsDialog) {
         EXPECT_STREQ(L"Zari", caption);
         // The dialog may be found before its initialisation has filled the edit.
         char shown[16] = {};
-        for (const DWORD start = GetTickCount(); shown[0] == '\0' && GetTickCount() - start < 5000;) {
-            PumpMessagesFor(20);
-            GetDlgItemTextA(dialog, 1001, shown, sizeof shown);
-        }
+        WaitUntil([&] { return GetDlgItemTextA(dialog, 1001, shown, sizeof shown) > 0; }, 5000);
         EXPECT_STREQ("17", shown);
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         ASSERT_TRUE(process.WaitForExit(kEndsWithin));

@@ -1,7 +1,5 @@
 #include "ZariTestSupport.h"
 
-#include "WinTestSupport.h"
-
 namespace zari_testing {
 
 namespace {
@@ -22,10 +20,6 @@ LRESULT CALLBACK StripesProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
     if (message == WM_ERASEBKGND) return 1;
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -53,18 +47,12 @@ StripedScreen::StripedScreen() {
 
 StripedScreen::~StripedScreen() { DestroyWindow(window_); }
 
-HostWindow::HostWindow(int width, int height) {
-    RegisterOnce("ZariTestHost", HostProc);
-    RECT rect{0, 0, width, height};
-    AdjustWindowRectEx(&rect, WS_POPUP, FALSE, WS_EX_TOPMOST);
-    const int outerWidth = rect.right - rect.left, outerHeight = rect.bottom - rect.top;
-    window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ZariTestHost", nullptr, WS_POPUP | WS_VISIBLE,
-                              GetSystemMetrics(SM_CXSCREEN) - outerWidth, GetSystemMetrics(SM_CYSCREEN) - outerHeight,
-                              outerWidth, outerHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+// A popup has no frame: its window is its client area.
+HostWindow::HostWindow(int width, int height)
+    : TestWindow(GetSystemMetrics(SM_CXSCREEN) - width, GetSystemMetrics(SM_CYSCREEN) - height, width, height,
+                 WS_POPUP | WS_VISIBLE, std::nullopt, WS_EX_TOPMOST | WS_EX_TOOLWINDOW) {
     Settle();
 }
-
-HostWindow::~HostWindow() { DestroyWindow(window_); }
 
 void Settle() {
     GdiFlush();

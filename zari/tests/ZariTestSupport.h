@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "WinTestSupport.h"
+
 namespace zari_testing {
 
 // Four horizontal stripes in colours every display shows exactly (also the
@@ -27,16 +29,9 @@ private:
 
 // A plain window of the given client size at the screen's lower right corner,
 // above the striped screen.
-class HostWindow {
+class HostWindow : public testing_support::TestWindow {
 public:
     HostWindow(int width, int height);
-    ~HostWindow();
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
-    HWND get() const { return window_; }
-
-private:
-    HWND window_;
 };
 
 // Lets the thread's windows paint and settle.

@@ -106,13 +106,13 @@ protected:
         saver.reset();
     }
 
-    ScratchRegistryValue rewind{kZariKey, "Rewind"};
+    const ScratchRegistryKey settings{kZariKey};
     PauseClock clock;
     std::unique_ptr<ZariSaver> saver;
 };
 
 TEST_F(ZariWindowTest, PictureFallsAwayFromTheBottomUpThenStaysBlackForRewindSeconds) {
-    rewind.SetDword(1);
+    settings.SetDword("Rewind", 1);
     const StripedScreen picture;
     const HostWindow host(160, 120);
     Open(host.get());
@@ -166,7 +166,7 @@ TEST_F(ZariWindowTest, PictureFallsAwayFromTheBottomUpThenStaysBlackForRewindSec
 }
 
 TEST_F(ZariWindowTest, FullScreenFallKeepsTheTopRowsUntilTheBandReachesThem) {
-    rewind.SetDword(1);
+    settings.SetDword("Rewind", 1);
     const StripedScreen picture;
     saver = std::make_unique<ZariSaver>();
     saver->mode = FullScreen;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "WinTestSupport.h"
 #include "ZephraneSaver.h"
 
 namespace {
@@ -22,20 +23,11 @@ double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-LRESULT CALLBACK PlainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
 }  // namespace
 
 int main() {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = PlainProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "ZephraneBenchmark";
-    RegisterClassA(&windowClass);
-    const HWND window = CreateWindowExA(0, "ZephraneBenchmark", "bench", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                                        nullptr, nullptr, windowClass.hInstance, nullptr);
+    const testing_support::TestWindow benchWindow(0, 0, kWidth, kHeight, WS_POPUP | WS_VISIBLE);
+    const HWND window = benchWindow.get();
     const WindowDC screen(nullptr);
     const UniqueBitmap picture(CreateCompatibleBitmap(screen.get(), kWidth, kHeight));
     const UniqueBitmap buffer(CreateCompatibleBitmap(screen.get(), kWidth, kHeight));

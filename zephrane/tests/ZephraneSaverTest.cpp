@@ -19,34 +19,14 @@ protected:
     // stop flag; returns the back buffer's pixels.
     std::vector<COLORREF> FlyFrames(int width, int height, int stopAfterSleeps, bool withPicture = true,
                                     SaverMode mode = FullScreen) {
-        TestWindow window(width, height);
-        saver.window = window.get();
-        saver.mode = mode;
-        ScriptedClock clock(saver.stopRequested, stopAfterSleeps);
-        saver.SetFrameClock(clock);
-        bool stopped = false;
-        try {
-            saver.Fly(withPicture ? MakePatternPicture(width, height) : UniqueBitmap{});
-        } catch (const XSaverTerm&) {
-            stopped = true;
-        }
-        EXPECT_TRUE(stopped);
-        EXPECT_TRUE(LockIsFree(saver.drawLock));
-        sleeps = clock.sleeps;
-        const HDC buffer = saver.backBuffer->GetDC();
-        std::vector<COLORREF> pixels = ReadPixels(buffer, width, height);
-        saver.backBuffer->ReleaseDC(buffer);
-        saver.window = nullptr;
-        return pixels;
+        return RunUntilStopped(
+            saver, width, height, mode, ScriptedClock::AfterSleeps(stopAfterSleeps),
+            [&] { saver.Fly(withPicture ? MakePatternPicture(width, height) : UniqueBitmap{}); }, sleeps);
     }
 
-    void StoreSettings(DWORD speed, DWORD cx, DWORD cy) {
-        key.SetDword("speed", speed);
-        key.SetDword("cx", cx);
-        key.SetDword("cy", cy);
-    }
+    void StoreSettings(DWORD speed, DWORD cx, DWORD cy) const { StoreTileSettings(key, speed, cx, cy); }
 
-    ScratchKey key{kZephraneSettingsKey};
+    ScratchRegistryKey key{kZephraneSettingsKey};
     ZephraneSaver saver;
     std::vector<std::uint32_t> sleeps;
 };
@@ -162,7 +142,7 @@ TEST(ComposeFlyingTilesTest, HigherIndexIsSeenWhereTilesOverlap) {
     const SelectionGuard selectTarget(targetDC.get(), target.get());
     const SelectionGuard selectPicture(pictureDC.get(), picture.get());
     ComposeFlyingTiles(targetDC.get(), pictureDC.get(), width, height, grid, tiles);
-    const std::vector<COLORREF> pixels = ReadPixels(targetDC.get(), width, height);
+    const std::vector<COLORREF> pixels = Pixels(targetDC.get(), width, height).values();
 
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
