@@ -18,12 +18,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kMoves = 40;
 
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 int main() {
@@ -57,7 +51,7 @@ int main() {
                 GdiFlush();
             }
             QueryPerformanceCounter(&end);
-            times.push_back(Milliseconds(start, end));
+            times.push_back(testing_support::ElapsedMilliseconds(start, end));
         }
         puzzle.FinishMove();
     }

@@ -30,6 +30,9 @@ bool WaitUntil(const std::function<bool()>& done, DWORD ms);
 // Presses and releases a key through the system's input queue.
 void SendKey(WORD key);
 
+// Milliseconds between two QueryPerformanceCounter readings (for benchmarks).
+double ElapsedMilliseconds(LARGE_INTEGER from, LARGE_INTEGER to);
+
 // A UTF-8 text of the test source as the wide text a window holds. Compare
 // Japanese texts this way: the A functions give them in the code page.
 std::wstring Wide(const char* utf8);

@@ -17,12 +17,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFrames = 60;
 
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 int main() {
@@ -58,7 +52,7 @@ int main() {
                 GdiFlush();
             }
             QueryPerformanceCounter(&end);
-            times.push_back(Milliseconds(start, end));
+            times.push_back(testing_support::ElapsedMilliseconds(start, end));
         }
         std::sort(times.begin(), times.end());
         std::printf("%dx%d tiles (%d tiles): median %.2f ms, slowest %.2f ms per frame, against a 20 ms period\n",
