@@ -36,10 +36,7 @@ trap 'tools/wine-prefix stop "$prefix"' EXIT
 
 if [ "$INSIDE_DISPLAY" = virtual ]; then
   # A known desktop for the savers that work on the screen's own image.
-  geometry=$(xdpyinfo | awk '/dimensions:/ {print $2}')
-  convert -size "$geometry" radial-gradient:'#f4d35e'-'#0d3b66' \
-    -font /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf -fill white -pointsize 64 -gravity center -annotate 0 'Desktop' /tmp/run-saver-desktop.png
-  display -window root /tmp/run-saver-desktop.png || true  # sets the picture, reports 1
+  tools/desktop-picture.sh
 fi
 
 mkdir -p screenshots
