@@ -8,7 +8,7 @@
 #include "SettingsStore.h"
 #include "resource.h"
 
-const char kZariAuthorUrl[] = "mailto:zari@example.jp";
+const char kZariAuthorUrl[] = "mailto:zr@vostik.test";
 
 namespace {
 
