@@ -4,7 +4,6 @@
 // Cancel and a full-screen run write nothing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,15 +23,16 @@ struct Malformed {
     const char* name;
     DWORD type;
     std::vector<BYTE> data;
+    bool fullScreen;  // also run full screen: one of another type, one too short
 };
 
 const Malformed kMalformed[] = {
-    {"a string", REG_SZ, {'7', 0}},
-    {"binary", REG_BINARY, {7, 0, 0, 0}},
-    {"8 bytes", REG_QWORD, {7, 0, 0, 0, 0, 0, 0, 0}},
-    {"a DWORD of 0 bytes", REG_DWORD, {}},
-    {"a DWORD of 1 byte", REG_DWORD, {7}},
-    {"a DWORD of 2 bytes", REG_DWORD, {7, 0}},
+    {"a string", REG_SZ, {'7', 0}, true},
+    {"binary", REG_BINARY, {7, 0, 0, 0}, false},
+    {"8 bytes", REG_QWORD, {7, 0, 0, 0, 0, 0, 0, 0}, false},
+    {"a DWORD of 0 bytes", REG_DWORD, {}, true},
+    {"a DWORD of 1 byte", REG_DWORD, {7}, false},
+    {"a DWORD of 2 bytes", REG_DWORD, {7, 0}, false},
 };
 
 // What one case stores for a program and what OK then writes.
@@ -40,6 +40,10 @@ struct Case {
     std::string name;
     std::vector<StoredValue> stored;
     std::vector<StoredValue> written;
+    // Whether a full-screen run starts over it too. The extreme numbers reach
+    // the effects clamped; a malformed value leaves them the defaults, the
+    // same path for every kind.
+    bool fullScreen;
 };
 
 // The cases of one program: its own values kept, each malformed kind on one
@@ -47,10 +51,10 @@ struct Case {
 // value at 0x80000000 and at 0xFFFFFFFF.
 std::vector<Case> CasesOf(const Program& program) {
     std::vector<Case> cases;
-    cases.push_back({"own values", Customs(program), Customs(program)});
+    cases.push_back({"own values", Customs(program), Customs(program), false});
     std::size_t target = 0;
     for (const Malformed& kind : kMalformed) {
-        Case c{"", Customs(program), Defaults(program)};
+        Case c{"", Customs(program), Defaults(program), kind.fullScreen};
         StoredValue& bad = c.stored[target];
         bad.type = kind.type;
         bad.data = kind.data;
@@ -59,9 +63,9 @@ std::vector<Case> CasesOf(const Program& program) {
         target = (target + 1) % program.values.size();
     }
     cases.push_back({"every value 0x80000000", Each(program, [](const Value&) -> DWORD { return 0x80000000; }),
-                     Each(program, [](const Value& value) { return value.afterMostNegative; })});
+                     Each(program, [](const Value& value) { return value.afterMostNegative; }), true});
     cases.push_back({"every value 0xFFFFFFFF", Each(program, [](const Value&) -> DWORD { return 0xFFFFFFFF; }),
-                     Each(program, [](const Value& value) { return value.afterAllBits; })});
+                     Each(program, [](const Value& value) { return value.afterAllBits; }), true});
     return cases;
 }
 
@@ -108,16 +112,9 @@ TEST(BadSettingsAcceptanceTest, DialogStartsFromDefaultsOrClampedValues) {
 }
 
 TEST(BadSettingsAcceptanceTest, FullScreenRunsAndWritesNothing) {
-    // The extreme numbers reach the effects clamped; a malformed value leaves
-    // them the defaults, the same path for every kind.
-    const std::vector<std::string> chosen = {"every value 0x80000000", "every value 0xFFFFFFFF"};
     for (const Program& program : Programs()) {
-        std::vector<Case> cases;
-        for (const Case& c : CasesOf(program))
-            if (std::find(chosen.begin(), chosen.end(), c.name) != chosen.end() ||
-                c.name.find("a string") != std::string::npos || c.name.find("0 bytes") != std::string::npos)
-                cases.push_back(c);
-        for (const Case& c : cases) {
+        for (const Case& c : CasesOf(program)) {
+            if (!c.fullScreen) continue;
             SCOPED_TRACE(Step(program, "/s over " + c.name, "runs and ends on a key"));
             const ScratchRegistryKey key(program.key);
             key.Store(c.stored);

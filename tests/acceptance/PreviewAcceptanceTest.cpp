@@ -83,10 +83,11 @@ TEST_P(PreviewAcceptanceTest, FillsItsHostIgnoresInputAndEndsWithTheHost) {
         PostMessageA(preview->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         PostMessageA(preview->window, WM_MOUSEMOVE, 0, MAKELPARAM(7, 9));
     }
-    PumpMessagesFor(kStillRunningAfter);
+    // Through the first two seconds, in which a preview starts drawing.
+    PumpMessagesFor(2000);
     for (const auto& preview : previews) {
         SCOPED_TRACE(Step(program, "/p in " + Name(preview->size), "a key, a click and a move"));
-        EXPECT_TRUE(preview->process.Running()) << "input ended the preview";
+        EXPECT_TRUE(preview->process.Running()) << "ended, exit code " << preview->process.ExitCode();
     }
     for (const auto& preview : previews) ExpectEndsWithItsHost(program, *preview);
 }
@@ -117,6 +118,8 @@ TEST_P(PreviewAcceptanceTest, DrawsInsideItsHost) {
     ExpectEndsWithItsHost(program, preview);
 }
 
+// Hosts too small for an effect. That the saver shows black in them is read
+// back in-process, like the rest of the preview drawing (see DrawsInsideItsHost).
 TEST_P(PreviewAcceptanceTest, DegenerateHostsKeepItRunningUntilTheHostGoes) {
     const Program& program = GetParam();
     const Previews previews = StartPreviews(
