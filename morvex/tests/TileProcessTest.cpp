@@ -1,6 +1,5 @@
-// Zephrane and Morvex started as real processes, the way the display
-// settings start a saver: "/s" over a known picture, "/p <hwnd>" inside a host
-// window, "/c" for the settings dialog.
+// Zephrane and Morvex started full screen as real processes over a known
+// picture. What every saver shares in its modes is checked in tests/acceptance.
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -126,40 +125,6 @@ TEST_P(TileProcessTest, FullScreenWorksOnTheDesktopPictureAndEndsOnAKey) {
     EXPECT_GE(100 - inPlace - black - foreign, GetParam().movedPercent) << "tiles away from home";
 
     PostMessageA(window, WM_KEYDOWN, 'A', 0);
-    ASSERT_TRUE(process.WaitForExit(kEndsWithin));
-    EXPECT_EQ(0u, process.ExitCode());
-}
-
-TEST_P(TileProcessTest, PreviewFillsTheHostAndEndsWithIt) {
-    const TestWindow hostWindow(20, 20, 152, 112, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    const HWND host = hostWindow.get();
-    ASSERT_NE(nullptr, host);
-    RECT hostClient{};
-    GetClientRect(host, &hostClient);
-    const ChildProcess process(ProgramPath(),
-                               "/p " + std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host))));
-    const HWND preview = process.WaitForWindow("WindowsScreenSaverSmallPlayClass", host);
-    ASSERT_NE(nullptr, preview);
-    RECT client{};
-    GetClientRect(preview, &client);
-    EXPECT_EQ(hostClient.right, client.right);
-    EXPECT_EQ(hostClient.bottom, client.bottom);
-    PumpMessagesFor(500);
-    EXPECT_TRUE(process.Running());
-
-    DestroyWindow(host);
-    ASSERT_TRUE(process.WaitForExit(kEndsWithin)) << "the preview outlived its host";
-    EXPECT_EQ(0u, process.ExitCode());
-}
-
-TEST_P(TileProcessTest, ConfigureShowsTheProgramsDialog) {
-    const ChildProcess process(ProgramPath(), "/c");
-    const HWND dialog = process.WaitForWindow("#32770");
-    ASSERT_NE(nullptr, dialog);
-    char caption[64] = {};
-    GetWindowTextA(dialog, caption, sizeof caption);
-    EXPECT_STREQ(GetParam().name, caption);
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(process.WaitForExit(kEndsWithin));
     EXPECT_EQ(0u, process.ExitCode());
 }

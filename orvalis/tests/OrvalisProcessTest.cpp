@@ -1,6 +1,5 @@
-// Orvalis.scr started as a real process, the way the display settings start
-// it: "/s" over a known picture, "/p <hwnd>" inside a host window, "/c" for
-// the settings dialog.
+// Orvalis.scr started full screen as a real process over a known picture.
+// What every saver shares in its modes is checked in tests/acceptance.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -105,51 +104,6 @@ TEST_F(OrvalisProcessTest, FullScreenShowsThePictureInSpotsOnBlack) {
     EXPECT_EQ(0u, process.ExitCode());
     EXPECT_FALSE(key.Exists()) << "running writes no settings";
     DestroyWindow(picture);
-}
-
-TEST_F(OrvalisProcessTest, PreviewFillsTheHostAndEndsWithIt) {
-    const TestWindow hostWindow(20, 20, 152, 112, WS_POPUP | WS_VISIBLE);
-    const HWND host = hostWindow.get();
-    ASSERT_NE(nullptr, host);
-    ChildProcess process(OrvalisPath(),
-                         "/p " + std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host))));
-    const HWND preview = process.WaitForWindow("WindowsScreenSaverSmallPlayClass", host);
-    ASSERT_NE(nullptr, preview);
-    RECT client{};
-    GetClientRect(preview, &client);
-    EXPECT_EQ(152, client.right);
-    EXPECT_EQ(112, client.bottom);
-    EXPECT_FALSE(process.WaitForExit(500)) << "the preview ended by itself";
-    DestroyWindow(host);
-    ASSERT_TRUE(process.WaitForExit(kEndsWithin)) << "the preview outlived its host";
-    EXPECT_EQ(0u, process.ExitCode());
-}
-
-TEST_F(OrvalisProcessTest, ConfigureOpensTheDialog) {
-    const struct {
-        const char* name;
-        const char* arguments;
-        int button;
-        bool saves;
-    } cases[] = {
-        {"/c, cancelled", "/c", IDCANCEL, false},
-        {"/c, confirmed", "/c", IDOK, true},
-        {"no switch, confirmed", "", IDOK, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        key.Delete();
-        ChildProcess process(OrvalisPath(), c.arguments);
-        const HWND dialog = process.WaitForWindow("#32770");
-        ASSERT_NE(nullptr, dialog);
-        char caption[64] = {};
-        GetWindowTextA(dialog, caption, sizeof caption);
-        EXPECT_STREQ("Orvalis", caption);
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
-        ASSERT_TRUE(process.WaitForExit(kEndsWithin));
-        EXPECT_EQ(0u, process.ExitCode());
-        EXPECT_EQ(c.saves, key.Exists());
-    }
 }
 
 }  // namespace

@@ -43,6 +43,30 @@ void SendKey(WORD key) {
     SendInput(2, inputs, sizeof(INPUT));
 }
 
+void SendClick() {
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+void SendMouseMove(int dx, int dy) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = dx;
+    input.mi.dy = dy;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+bool RunningUnderWine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+std::string WindowNumber(HWND window) { return std::to_string(reinterpret_cast<UINT_PTR>(window)); }
+
 double ElapsedMilliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
@@ -62,6 +86,19 @@ std::wstring WindowTextW(HWND window) {
     wchar_t text[1024] = {};
     GetWindowTextW(window, text, 1024);
     return text;
+}
+
+std::wstring ControlTextW(HWND control) {
+    wchar_t text[1024] = {};
+    SendMessageW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::vector<std::wstring> ChildTextsW(HWND window) {
+    std::vector<std::wstring> texts;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        texts.push_back(ControlTextW(child));
+    return texts;
 }
 
 namespace {
@@ -218,6 +255,18 @@ void ScratchRegistryValue::Delete() const {
     RegCloseKey(key);
 }
 
+std::ostream& operator<<(std::ostream& out, const StoredValue& value) {
+    out << '"' << value.name << "\": type " << value.type << ", bytes";
+    if (value.data.empty()) out << " (none)";
+    for (const BYTE byte : value.data) out << ' ' << std::hex << static_cast<int>(byte) << std::dec;
+    return out;
+}
+
+StoredValue DwordValue(const char* name, DWORD value) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(&value);
+    return {name, REG_DWORD, std::vector<BYTE>(bytes, bytes + sizeof value)};
+}
+
 ScratchRegistryKey::ScratchRegistryKey(const char* path) : path_(path) { Delete(); }
 
 ScratchRegistryKey::~ScratchRegistryKey() { Delete(); }
@@ -268,6 +317,32 @@ DWORD ScratchRegistryKey::ValueCount() const {
                      nullptr);
     RegCloseKey(key);
     return count;
+}
+
+std::vector<StoredValue> ScratchRegistryKey::Values() const {
+    std::vector<StoredValue> values;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
+    for (DWORD index = 0;; ++index) {
+        char name[256] = {};
+        DWORD nameLength = sizeof name;
+        StoredValue value;
+        value.data.resize(1024);
+        DWORD size = static_cast<DWORD>(value.data.size());
+        if (RegEnumValueA(key, index, name, &nameLength, nullptr, &value.type, value.data.data(), &size) !=
+            ERROR_SUCCESS)
+            break;
+        value.name = name;
+        value.data.resize(size);
+        values.push_back(std::move(value));
+    }
+    RegCloseKey(key);
+    return values;
+}
+
+void ScratchRegistryKey::Store(const std::vector<StoredValue>& values) const {
+    for (const StoredValue& value : values)
+        Set(value.name.c_str(), value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
 }
 
 ChildProcess::ChildProcess(const std::string& program, const std::string& arguments) {
@@ -343,6 +418,19 @@ HWND ChildProcess::WaitForWindow(const char* className, HWND parent, DWORD ms) c
         else
             EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found != nullptr) return search.found;
+        PumpMessagesFor(20);
+    } while (GetTickCount() - start < ms && Running());
+    return nullptr;
+}
+
+HWND ChildProcess::WaitForDialog(const std::wstring& caption, DWORD ms) const {
+    const DWORD start = GetTickCount();
+    do {
+        for (HWND dialog = nullptr; (dialog = FindWindowExA(nullptr, dialog, "#32770", nullptr)) != nullptr;) {
+            DWORD processId = 0;
+            GetWindowThreadProcessId(dialog, &processId);
+            if (processId == id() && IsWindowVisible(dialog) && WindowTextW(dialog) == caption) return dialog;
+        }
         PumpMessagesFor(20);
     } while (GetTickCount() - start < ms && Running());
     return nullptr;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,18 @@ bool WaitUntil(const std::function<bool()>& done, DWORD ms);
 // Presses and releases a key through the system's input queue.
 void SendKey(WORD key);
 
+// Presses and releases the left mouse button where the cursor is.
+void SendClick();
+
+// Moves the mouse by dx, dy pixels through the system's input queue.
+void SendMouseMove(int dx, int dy);
+
+// Whether the tests run under Wine (its ntdll exports wine_get_version).
+bool RunningUnderWine();
+
+// A window handle as the decimal number that a saver's command line takes.
+std::string WindowNumber(HWND window);
+
 // Milliseconds between two QueryPerformanceCounter readings (for benchmarks).
 double ElapsedMilliseconds(LARGE_INTEGER from, LARGE_INTEGER to);
 
@@ -39,6 +52,15 @@ std::wstring Wide(const char* utf8);
 
 // The text of a window, also one of another process, as wide text.
 std::wstring WindowTextW(HWND window);
+
+// The text that a control holds now, also one of another process (asked with
+// WM_GETTEXT: GetWindowText gives another process's controls only the text
+// they were created with).
+std::wstring ControlTextW(HWND control);
+
+// The texts of a window's children in their order (a dialog's tab order),
+// also of a window of another process.
+std::vector<std::wstring> ChildTextsW(HWND window);
 
 // A plain window for tests, destroyed with this object. Its client area is
 // width by height; with a background colour it is painted in it, without one
@@ -118,6 +140,19 @@ private:
     std::string name_;
 };
 
+// One registry value as stored: name, type and bytes.
+struct StoredValue {
+    std::string name;
+    DWORD type = REG_NONE;
+    std::vector<BYTE> data;
+    bool operator==(const StoredValue&) const = default;
+};
+// "name: type, bytes" for failure messages.
+std::ostream& operator<<(std::ostream& out, const StoredValue& value);
+
+// A REG_DWORD value of four bytes.
+StoredValue DwordValue(const char* name, DWORD value);
+
 // A key under HKCU that the test owns: deleted when the object is made and
 // again when it goes. The key must have no subkeys.
 class ScratchRegistryKey {
@@ -138,6 +173,11 @@ public:
     std::optional<DWORD> ReadDword(const char* name) const;
     // How many values the key holds; 0 without the key.
     DWORD ValueCount() const;
+    // Every value of the key in the order the registry lists them, empty
+    // without the key.
+    std::vector<StoredValue> Values() const;
+    // Stores every value given, creating the key when needed.
+    void Store(const std::vector<StoredValue>& values) const;
 
 private:
     std::string path_;
@@ -161,6 +201,9 @@ public:
     // Polls for a window of the class owned by this process (top-level, or a
     // child of parent when parent is given), dispatching messages meanwhile.
     HWND WaitForWindow(const char* className, HWND parent = nullptr, DWORD ms = 10000) const;
+    // Polls for a visible dialog box (class "#32770") of this process with the
+    // caption; a dialog is shown once WM_INITDIALOG has filled it.
+    HWND WaitForDialog(const std::wstring& caption, DWORD ms = 10000) const;
 
 private:
     PROCESS_INFORMATION info_{};

@@ -1,4 +1,5 @@
-// Vadi.scr started as a real process, the way the display settings start it.
+// Vadi.scr started full screen as a real process: the maze on its grid. What
+// every saver shares in its modes is checked in tests/acceptance.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -62,42 +63,6 @@ TEST(VadiProcessTest, FullScreenDrawsWallsOnTheGridOfTheChosenWidth) {
     SendKey(VK_SPACE);
     ASSERT_TRUE(process.WaitForExit(kEndsWithin));
     EXPECT_EQ(0u, process.ExitCode());
-}
-
-TEST(VadiProcessTest, PreviewFillsTheHostAndEndsWithIt) {
-    const TestWindow hostWindow(30, 30, 152, 112, WS_POPUP | WS_VISIBLE);
-    const HWND host = hostWindow.get();
-    ASSERT_NE(nullptr, host);
-    ChildProcess process(VadiPath(), "/p " + std::to_string(reinterpret_cast<UINT_PTR>(host)));
-    const HWND preview = process.WaitForWindow("WindowsScreenSaverSmallPlayClass", host);
-    ASSERT_NE(nullptr, preview);
-    RECT client{};
-    GetClientRect(preview, &client);
-    EXPECT_EQ(152, client.right);
-    EXPECT_EQ(112, client.bottom);
-    PumpMessagesFor(1500);  // through the black pause into the maze
-    EXPECT_TRUE(process.Running());
-    DestroyWindow(host);
-    ASSERT_TRUE(process.WaitForExit(kEndsWithin)) << "the preview outlived its host";
-    EXPECT_EQ(0u, process.ExitCode());
-}
-
-TEST(VadiProcessTest, ConfigureOpensTheSettingsDialog) {
-    ScratchVadiKey key;
-    for (const char* arguments : {"/c", ""}) {
-        SCOPED_TRACE(testing::Message() << "\"" << arguments << "\"");
-        ChildProcess process(VadiPath(), arguments);
-        const HWND dialog = process.WaitForWindow("#32770");
-        ASSERT_NE(nullptr, dialog);
-        // Shown once it is initialised.
-        WaitUntil([&] { return IsWindowVisible(dialog) != FALSE; }, kEndsWithin);
-        EXPECT_EQ(L"Vadi", WindowTextW(dialog));
-        EXPECT_EQ(8u, GetDlgItemInt(dialog, 1000, nullptr, FALSE)) << "the default width";
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        ASSERT_TRUE(process.WaitForExit(kEndsWithin));
-        EXPECT_EQ(0u, process.ExitCode());
-        EXPECT_FALSE(key.Exists());
-    }
 }
 
 }  // namespace
