@@ -1,9 +1,9 @@
 // The built saver programs as Windows sees them. As files: the version
 // resource that Explorer and the Task Manager show, the manifest that the
 // loader reads (through an activation context, as the loader builds it), the
-// icon of the display settings. As processes: the settings dialog laid out as
-// its template says under the manifest's common controls, and the full-screen
-// window over the whole screen.
+// icon of the display settings. As a process: the settings dialog laid out as
+// its template says under the manifest's common controls. The acceptance
+// tests run the same programs, manifest and all, full screen.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlwapi.h>
@@ -357,31 +357,6 @@ TEST_P(ProgramTest, SettingsDialogKeepsItsTemplateLayout) {
 
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(process.WaitForExit(5000));
-}
-
-// --- Full screen under the manifest ---------------------------------------
-
-TEST_P(ProgramTest, FullScreenCoversTheScreen) {
-    ChildProcess process(PathOf(GetParam()), "/s");
-    ASSERT_TRUE(process.started());
-    const HWND saver = process.WaitForWindow("WindowsScreenSaverClass");
-    ASSERT_NE(nullptr, saver);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(saver) != FALSE; }, 5000));
-    // The key below must reach the saver, not this test.
-    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == saver; }, 5000));
-
-    // This test's process has no manifest: the two agree on pixels only when
-    // the system does not scale, as on the virtual display of the tests.
-    RECT window{};
-    GetWindowRect(saver, &window);
-    EXPECT_EQ(0, window.left);
-    EXPECT_EQ(0, window.top);
-    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), window.right);
-    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), window.bottom);
-
-    SendKey(VK_SPACE);
-    ASSERT_TRUE(process.WaitForExit(5000));
-    EXPECT_EQ(0u, process.ExitCode());
 }
 
 void PrintTo(const BuiltProgram& program, std::ostream* out) { *out << program.name; }
