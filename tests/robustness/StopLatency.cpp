@@ -16,11 +16,11 @@ struct StoppedRun {
 };
 
 // Runs a fresh saver until the stop request raised during wait number stopAt.
-StoppedRun RunUntilStoppedAt(const SlowestRun& run, std::size_t stopAt) {
-    const TestWindow window(0, 0, run.width, run.height, WS_POPUP);
+StoppedRun RunUntilStoppedAt(const SlowestRun& run, std::size_t stopAt, SIZE client, SaverMode mode) {
+    const TestWindow window(0, 0, client.cx, client.cy, WS_POPUP);
     std::unique_ptr<ScreenSaver> saver = run.makeSaver();
     saver->window = window.get();
-    saver->mode = FullScreen;
+    saver->mode = mode;
     ScriptedClock clock(saver->stopRequested, ScriptedClock::AfterSleeps(static_cast<int>(stopAt)));
     saver->SetFrameClock(clock);
     StoppedRun result;
@@ -34,7 +34,24 @@ StoppedRun RunUntilStoppedAt(const SlowestRun& run, std::size_t stopAt) {
     return result;
 }
 
+StoppedRun RunUntilStoppedAt(const SlowestRun& run, std::size_t stopAt) {
+    return RunUntilStoppedAt(run, stopAt, SIZE{run.width, run.height}, FullScreen);
+}
+
 }  // namespace
+
+void ExpectEveryTinyPreviewRunsUntilStopped(const SlowestRun& run, std::size_t waits) {
+    const ScratchRegistryKey key(run.key);
+    for (const auto& [name, value] : run.slowest) key.SetDword(name, value);
+    const SIZE sizes[] = {{0, 0}, {1, 1}, {3, 3}, {4, 4}, {7, 7}, {8, 8}, {15, 15}, {16, 16}, {1, 300}, {300, 1}};
+    for (const SIZE size : sizes) {
+        SCOPED_TRACE(testing::Message() << "preview of " << size.cx << " by " << size.cy);
+        const StoppedRun stopped = RunUntilStoppedAt(run, waits, size, Preview);
+        ASSERT_TRUE(stopped.stopped);
+        ASSERT_EQ(waits, stopped.sleeps.size()) << "the saver waited again after the stop";
+        for (const std::uint32_t ms : stopped.sleeps) ASSERT_LE(ms, 100u);
+    }
+}
 
 void ExpectEveryWaitAnswersAStop(const SlowestRun& run) {
     const ScratchRegistryKey key(run.key);
