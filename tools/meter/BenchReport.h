@@ -2,8 +2,10 @@
 // What the benchmark programs share: CPU time of the calling thread, medians,
 // and the one line per measurement that tools/benchmark.sh gathers into its
 // table:
-//   RESULT|saver|WIDTHxHEIGHT|unit|cpu ms per unit|period ms|what was measured
-// A period of 0 means the saver does not wait between units at that speed.
+//   RESULT|saver|WIDTHxHEIGHT|unit|cpu ms per unit|period ms|shortest period ms|what was measured
+// The period is the one at the fastest speed; 0 means the saver does not wait
+// between units at that speed, and the shortest period is then the shortest
+// one above 0 (at the next slower speed); -1 means the saver has no period.
 
 #include <windows.h>
 
@@ -52,8 +54,9 @@ inline double CpuMsPerUnit(const std::function<void()>& unit, int runs, double m
 }
 
 inline void PrintResult(const char* saver, int width, int height, const char* unit, double cpuMs, double periodMs,
-                        const char* what) {
-    std::printf("RESULT|%s|%dx%d|%s|%.3f|%.0f|%s\n", saver, width, height, unit, cpuMs, periodMs, what);
+                        double shortestPeriodMs, const char* what) {
+    std::printf("RESULT|%s|%dx%d|%s|%.3f|%.0f|%.0f|%s\n", saver, width, height, unit, cpuMs, periodMs, shortestPeriodMs,
+                what);
     std::fflush(stdout);
 }
 

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
             char what[160];
             std::snprintf(what, sizeof what, "%dx%d tiles (%d), %s", tileSize, tileSize, grid.cellCount(),
                           rowCopies ? "as the saver draws" : "one BitBlt per tile, for comparison");
-            bench::PrintResult("Zephrane", width, height, "frame", cpuMs, kPeriodMs, what);
+            bench::PrintResult("Zephrane", width, height, "frame", cpuMs, kPeriodMs, kPeriodMs, what);
         }
     }
     DestroyWindow(window);
