@@ -1,5 +1,7 @@
 #include "ZephraneSaver.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -13,6 +15,124 @@ void ComposeFlyingTiles(HDC target, HDC picture, int width, int height, const Ti
     if (picture == nullptr) return;
     for (const FlyingTile& tile : tiles)
         BitBlt(target, tile.x, tile.y, grid.tileWidth, grid.tileHeight, picture, tile.srcX, tile.srcY, SRCCOPY);
+}
+
+namespace {
+
+// Whether bitmap has 32 bits per pixel in one plane and, where width or
+// height is not negative, that size.
+bool Is32BitBitmap(HBITMAP bitmap, int width, int height) {
+    BITMAP info{};
+    if (bitmap == nullptr || GetObject(bitmap, sizeof info, &info) != sizeof info) return false;
+    return info.bmBitsPixel == 32 && info.bmPlanes == 1 && (width < 0 || info.bmWidth == width) &&
+           (height < 0 || info.bmHeight == height);
+}
+
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+}  // namespace
+
+FlyingTileComposer::FlyingTileComposer(HBITMAP picture, int width, int height)
+    : picture_(picture), width_(width), height_(height) {
+    BITMAP info{};
+    if (picture == nullptr || width <= 0 || height <= 0 || !Is32BitBitmap(picture, -1, -1)) return;
+    GetObject(picture, sizeof info, &info);
+    try {
+        const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
+        std::vector<std::uint32_t> rows(static_cast<std::size_t>(info.bmWidth) * info.bmHeight);
+        BITMAPINFO format = TopDown32(info.bmWidth, info.bmHeight);
+        if (GetDIBits(memory.get(), picture, 0, info.bmHeight, rows.data(), &format, DIB_RGB_COLORS) != info.bmHeight)
+            return;
+
+        format = TopDown32(width, height);
+        void* bits = nullptr;
+        UniqueBitmap frame(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+        UniqueMemoryDC frameDC(CreateCompatibleDC(nullptr));
+        if (!frame || bits == nullptr || !frameDC) return;
+
+        pictureRows_ = std::move(rows);
+        pictureWidth_ = info.bmWidth;
+        pictureHeight_ = info.bmHeight;
+        frame_ = std::move(frame);
+        frameRows_ = static_cast<std::uint32_t*>(bits);
+        frameDC_ = std::move(frameDC);
+        frameSelected_.emplace(frameDC_.get(), frame_.get());
+    } catch (const std::bad_alloc&) {
+        pictureRows_.clear();  // BitBlt from the picture instead
+    }
+}
+
+bool FlyingTileComposer::CopiesRows(HDC target) const {
+    return frameSelected_.has_value() &&
+           Is32BitBitmap(static_cast<HBITMAP>(GetCurrentObject(target, OBJ_BITMAP)), width_, height_);
+}
+
+void FlyingTileComposer::Compose(HDC target, const TileGrid& grid, const std::vector<FlyingTile>& tiles) {
+    if (!CopiesRows(target) || !TilesInsidePicture(grid, tiles)) {
+        ComposeWithBitBlt(target, grid, tiles);
+        return;
+    }
+    ComposeRows(grid, tiles);
+    BitBlt(target, 0, 0, width_, height_, frameDC_.get(), 0, 0, SRCCOPY);
+}
+
+bool FlyingTileComposer::TilesInsidePicture(const TileGrid& grid, const std::vector<FlyingTile>& tiles) const {
+    if (grid.tileWidth <= 0 || grid.tileHeight <= 0 || grid.tileWidth > pictureWidth_ ||
+        grid.tileHeight > pictureHeight_)
+        return tiles.empty();
+    const std::int32_t lastX = pictureWidth_ - grid.tileWidth;
+    const std::int32_t lastY = pictureHeight_ - grid.tileHeight;
+    for (const FlyingTile& tile : tiles)
+        if (tile.srcX < 0 || tile.srcY < 0 || tile.srcX > lastX || tile.srcY > lastY) return false;
+    return true;
+}
+
+void FlyingTileComposer::ComposeRows(const TileGrid& grid, const std::vector<FlyingTile>& tiles) {
+    GdiFlush();  // nothing of GDI's may still be writing to the frame
+    const std::size_t frameWidth = static_cast<std::size_t>(width_);
+    const std::size_t sourceWidth = static_cast<std::size_t>(pictureWidth_);
+    std::fill(frameRows_, frameRows_ + frameWidth * static_cast<std::size_t>(height_), 0u);  // black
+    for (const FlyingTile& tile : tiles) {
+        // The part of the tile inside the frame, in frame coordinates; 64 bits
+        // so that no far-flung tile overflows.
+        const std::int64_t left = std::max<std::int64_t>(tile.x, 0);
+        const std::int64_t top = std::max<std::int64_t>(tile.y, 0);
+        const std::int64_t right = std::min<std::int64_t>(std::int64_t{tile.x} + grid.tileWidth, width_);
+        const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{tile.y} + grid.tileHeight, height_);
+        if (left >= right || top >= bottom) continue;
+        const std::size_t count = static_cast<std::size_t>(right - left);
+        const std::size_t rows = static_cast<std::size_t>(bottom - top);
+        const std::uint32_t* source = pictureRows_.data() +
+                                      static_cast<std::size_t>(tile.srcY + (top - tile.y)) * sourceWidth +
+                                      static_cast<std::size_t>(tile.srcX + (left - tile.x));
+        std::uint32_t* destination =
+            frameRows_ + static_cast<std::size_t>(top) * frameWidth + static_cast<std::size_t>(left);
+        if (count >= 16) {
+            for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
+                std::memcpy(destination, source, count * sizeof *source);
+        } else {
+            // Rows of the smallest tiles are a few pixels long: a plain loop
+            // beats a call of memcpy for each.
+            for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
+                for (std::size_t x = 0; x < count; ++x) destination[x] = source[x];
+        }
+    }
+}
+
+void FlyingTileComposer::ComposeWithBitBlt(HDC target, const TileGrid& grid,
+                                           const std::vector<FlyingTile>& tiles) const {
+    const UniqueMemoryDC memory(picture_ ? CreateCompatibleDC(nullptr) : nullptr);
+    const SelectionGuard select(memory.get(), picture_);
+    ComposeFlyingTiles(target, memory.get(), width_, height_, grid, tiles);
 }
 
 void ZephraneSaver::Run() {
@@ -35,16 +155,13 @@ void ZephraneSaver::Fly(UniqueBitmap picture) {
         tiles = FlyingTiles{};  // no memory for the tiles: black frames
     }
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+    FlyingTileComposer composer(capturedBitmap.get(), size.cx, size.cy);
     StartFrameTimer(220 - 20 * settings.speed);
 
     for (;;) {
         {
             BufferDraw buffer(*this);
-            {
-                const UniqueMemoryDC memory(capturedBitmap ? CreateCompatibleDC(nullptr) : nullptr);
-                const SelectionGuard select(memory.get(), capturedBitmap.get());
-                ComposeFlyingTiles(buffer.dc(), memory.get(), size.cx, size.cy, grid, tiles.tiles());
-            }
+            composer.Compose(buffer.dc(), grid, tiles.tiles());
             tiles.Advance();
             const WindowDraw window(*this);
             BitBlt(window.dc(), 0, 0, size.cx, size.cy, buffer.dc(), 0, 0, SRCCOPY);

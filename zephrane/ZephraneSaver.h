@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "FlyingTiles.h"
@@ -28,6 +30,44 @@ public:
     ZephraneSettings settings;
     UniqueBitmap capturedBitmap;
     FlyingTiles tiles;
+};
+
+// The frames of Fly. Copying tile after tile with BitBlt costs about as much
+// per call as per pixel, and the smallest tiles make tens of thousands of
+// calls a frame; so where a copy of pixels is exactly what BitBlt would do,
+// the composer keeps the picture's pixels in memory, builds each frame in a
+// 32-bit DIB section with plain row copies and hands it to the target in one
+// block. That holds where the picture and the target are 32-bit bitmaps (a
+// screen of 32 bits per pixel) and the target is exactly the frame's size;
+// anywhere else, or without memory for the copies, it draws with
+// ComposeFlyingTiles. Used on one thread at a time.
+class FlyingTileComposer {
+public:
+    // picture may be null (black frames); it must not be selected into a
+    // device context now, and must outlive the composer.
+    FlyingTileComposer(HBITMAP picture, int width, int height);
+
+    // One frame into target, as ComposeFlyingTiles draws it.
+    void Compose(HDC target, const TileGrid& grid, const std::vector<FlyingTile>& tiles);
+
+    // Whether frames for a target like this one are built by row copies.
+    bool CopiesRows(HDC target) const;
+
+private:
+    bool TilesInsidePicture(const TileGrid& grid, const std::vector<FlyingTile>& tiles) const;
+    void ComposeRows(const TileGrid& grid, const std::vector<FlyingTile>& tiles);
+    void ComposeWithBitBlt(HDC target, const TileGrid& grid, const std::vector<FlyingTile>& tiles) const;
+
+    HBITMAP picture_;
+    int width_;
+    int height_;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
+    std::vector<std::uint32_t> pictureRows_;  // top-down, pictureWidth_ per row; empty: no row copies
+    UniqueBitmap frame_;                      // 32-bit top-down DIB section of width by height
+    std::uint32_t* frameRows_ = nullptr;
+    UniqueMemoryDC frameDC_;
+    std::optional<SelectionGuard> frameSelected_;  // frame_ in frameDC_
 };
 
 // One frame: the width by height area black, then every tile's block of the

@@ -1,9 +1,9 @@
-// Work per frame of the Orvalis drawing at full-screen sizes, with the
-// heaviest settings: 50 spots of size 128 at speed 10 (a 20 ms frame period).
-// Reports the render thread's CPU time per frame (median of several runs)
-// and its share of the frame period. Not a test: the numbers depend on the
-// machine and on the X server behind Wine, which does part of the work.
-//   wine orvalis_bench.exe [frames]
+// Work per frame of the Orvalis drawing on a window the size of the screen,
+// with the heaviest settings: 50 spots of size 128 at speed 10 (a 20 ms frame
+// period). Reports the render thread's CPU time per frame (median of several
+// runs) and its share of the frame period. Not a test: the numbers depend on
+// the machine and on the X server behind Wine, which does part of the work.
+//   wine orvalis_bench.exe [runs]
 #include <windows.h>
 
 #include <algorithm>
@@ -11,19 +11,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchReport.h"
 #include "OrvalisSaver.h"
 
 namespace {
 
 LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-double ThreadCpuMs() {
-    FILETIME created, exited, kernel, user;
-    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
-    const auto ticks = [](FILETIME t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
 }
 
 double WallMs() {
@@ -48,12 +42,7 @@ UniqueBitmap MakePicture(int width, int height) {
     return bitmap;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void Measure(int width, int height, int frames) {
+void Measure(int width, int height, int runs) {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = BenchProc;
     windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -71,17 +60,20 @@ void Measure(int width, int height, int frames) {
     saver.StartAnimation(random);
     for (int i = 0; i < 20; ++i) saver.DrawFrame();  // warm up
 
-    std::vector<double> cpu, wall;
-    for (int run = 0; run < 5; ++run) {
-        const double cpuStart = ThreadCpuMs(), wallStart = WallMs();
-        for (int i = 0; i < frames; ++i) saver.DrawFrame();
-        cpu.push_back((ThreadCpuMs() - cpuStart) / frames);
-        wall.push_back((WallMs() - wallStart) / frames);
-    }
+    const double wallStart = WallMs();
+    int frames = 0;
+    const double cpuMs = bench::CpuMsPerUnit(
+        [&] {
+            saver.DrawFrame();
+            ++frames;
+        },
+        runs, 500, 20);
+    const double wallMs = (WallMs() - wallStart) / frames;
     const double period = saver.settings.FramePeriodMs();
-    std::printf("%4d x %4d, %d spots of size %d: CPU %.2f ms/frame (%.0f%% of %.0f ms), wall %.2f ms/frame\n", width,
-                height, static_cast<int>(saver.animation.spots().size()), saver.settings.size, Median(cpu),
-                100.0 * Median(cpu) / period, period, Median(wall));
+    char what[160];
+    std::snprintf(what, sizeof what, "%d spots of size %d; wall %.2f ms per frame",
+                  static_cast<int>(saver.animation.spots().size()), saver.settings.size, wallMs);
+    bench::PrintResult("Orvalis", width, height, "frame", cpuMs, period, period, what);
     saver.window = nullptr;
     DestroyWindow(window);
 }
@@ -89,8 +81,6 @@ void Measure(int width, int height, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
-    Measure(1024, 768, frames);
-    Measure(1920, 1080, frames);
+    Measure(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), bench::Runs(argc, argv, 5));
     return 0;
 }

@@ -1,8 +1,9 @@
-// Speed of generation and walk with their drawing, at speed 10 on a 1920 by
-// 1080 window with width 4 (the largest maze): CPU time of this process per
-// wall segment and per walker step, the median over several mazes. Run by
-// hand under Wine on a display of that size; not a test.
+// Speed of generation and walk with their drawing, at speed 10 on a window
+// the size of the screen with width 4 (the largest maze): CPU time of this
+// process per wall segment and per walker step, the median over several
+// mazes. Run by hand under Wine; not a test.
 //   vadi_draw_benchmark.exe [mazes]
+#include "BenchReport.h"
 #include "VadiSaver.h"
 #include "WinTestSupport.h"
 
@@ -30,16 +31,13 @@ double ProcessCpuSeconds() {
     return seconds(kernel) + seconds(user);
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int mazes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const testing_support::TestWindow benchWindow(0, 0, 1920, 1080, WS_POPUP | WS_VISIBLE);
+    const int mazes = bench::Runs(argc, argv, 3);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const testing_support::TestWindow benchWindow(0, 0, width, height, WS_POPUP | WS_VISIBLE);
     const HWND window = benchWindow.get();
 
     VadiSaver saver;
@@ -73,9 +71,16 @@ int main(int argc, char** argv) {
     }
     std::printf("maze %d by %d cells (width %d), %d mazes, drawing included\n", saver.maze.columns(),
                 saver.maze.rows(), saver.settings.width, mazes);
-    std::printf("generation: median %.2f us CPU per segment (%.3g segments/s)\n", Median(perSegment) * 1e6,
-                1.0 / Median(perSegment));
-    std::printf("walk: median %.2f us CPU per step (%.3g steps/s)\n", Median(perStep) * 1e6, 1.0 / Median(perStep));
+    std::printf("generation: median %.2f us CPU per segment (%.3g segments/s)\n", bench::Median(perSegment) * 1e6,
+                1.0 / bench::Median(perSegment));
+    std::printf("walk: median %.2f us CPU per step (%.3g steps/s)\n", bench::Median(perStep) * 1e6,
+                1.0 / bench::Median(perStep));
+    // Speed 10 waits 0 ms between units; speed 9 waits 1 ms between
+    // segments and 10 ms between steps.
+    bench::PrintResult("Vadi", width, height, "wall segment", bench::Median(perSegment) * 1e3, 0, 1,
+                       "width 4, generation with drawing");
+    bench::PrintResult("Vadi", width, height, "walker step", bench::Median(perStep) * 1e3, 0, 10,
+                       "width 4, walk with drawing");
     DestroyWindow(window);
     return 0;
 }

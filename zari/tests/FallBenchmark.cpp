@@ -90,6 +90,11 @@ int main(int argc, char** argv) {
                         size.width, size.height, bytesPerPixel, median, runs, counted.steps,
                         static_cast<double>(counted.steps) / median, static_cast<double>(counted.moves) / median / 1e6,
                         bytesPerSecond / 1e6, 100.0 * bytesPerSecond / copyRate);
+            // The saver steps without a wait; the 3-byte surface is the one
+            // it uses on a screen of more than 8 bits per pixel.
+            if (bytesPerPixel == 3)
+                std::printf("RESULT|Zari|%dx%d|fall step|%.3f|-1|-1|pixel model only (wall time), no drawing\n",
+                            size.width, size.height, 1e3 * median / static_cast<double>(counted.steps));
         }
     }
     return 0;

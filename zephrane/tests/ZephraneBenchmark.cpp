@@ -1,62 +1,83 @@
-// Zephrane's work per frame at 1920 by 1080 at speed 10 (a 20 ms period):
-// compose the frame in a buffer (fill, one block copy per tile), move the
-// tiles and copy the buffer to a window. A program, not a test: prints the
-// median and the slowest of a run of frames for each tile size.
+// Zephrane's work per frame on a window the size of the screen at speed 10
+// (a 20 ms period): compose the frame in the back buffer, move the tiles and
+// copy the buffer to the window, as the render loop does. Measured for the
+// default 48 by 48 tiles and the smallest, 8 by 8, once as the saver composes
+// (row copies where they are exact) and once with one BitBlt per tile, for
+// comparison. A program, not a test: prints the median CPU time per frame of
+// the rendering thread over several runs.
+//   zephrane_benchmark.exe [runs]
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
+#include "BenchReport.h"
 #include "WinTestSupport.h"
 #include "ZephraneSaver.h"
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr int kFrames = 60;
+constexpr double kPeriodMs = 20;  // speed 10
+
+// A desktop picture with detail everywhere.
+UniqueBitmap MakePicture(int width, int height) {
+    std::vector<DWORD> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                static_cast<DWORD>(((x * 255 / width) << 16) | ((y * 255 / height) << 8) | ((x ^ y) & 0xFF));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const WindowDC screen(nullptr);
+    UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+    SetDIBits(screen.get(), bitmap.get(), 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
+    return bitmap;
+}
 
 }  // namespace
 
-int main() {
-    const testing_support::TestWindow benchWindow(0, 0, kWidth, kHeight, WS_POPUP | WS_VISIBLE);
+int main(int argc, char** argv) {
+    const int runs = bench::Runs(argc, argv, 3);
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const testing_support::TestWindow benchWindow(0, 0, width, height, WS_POPUP | WS_VISIBLE);
     const HWND window = benchWindow.get();
     const WindowDC screen(nullptr);
-    const UniqueBitmap picture(CreateCompatibleBitmap(screen.get(), kWidth, kHeight));
-    const UniqueBitmap buffer(CreateCompatibleBitmap(screen.get(), kWidth, kHeight));
+    const UniqueBitmap picture = MakePicture(width, height);
+    const UniqueBitmap buffer(CreateCompatibleBitmap(screen.get(), width, height));
+    FlyingTileComposer composer(picture.get(), width, height);
 
     for (const int tileSize : {48, 8}) {
         TileSettings settings;
         settings.cx = settings.cy = tileSize;
-        const TileGrid grid = ComputeTileGrid(settings, kWidth, kHeight, FullScreen, kWidth, kHeight);
-        CrtRandom random(GetTickCount());
+        const TileGrid grid = ComputeTileGrid(settings, width, height, FullScreen, width, height);
+        CrtRandom random(1);
         FlyingTiles tiles;
-        tiles.Start(grid, kWidth, kHeight, FullScreen, random);
+        tiles.Start(grid, width, height, FullScreen, random);
 
-        std::vector<double> times;
-        for (int frame = 0; frame < kFrames; ++frame) {
-            LARGE_INTEGER start, end;
-            QueryPerformanceCounter(&start);
-            {
-                const UniqueMemoryDC bufferDC(CreateCompatibleDC(nullptr));
-                const SelectionGuard selectBuffer(bufferDC.get(), buffer.get());
+        for (const bool rowCopies : {true, false}) {
+            const auto frame = [&] {
                 {
-                    const UniqueMemoryDC pictureDC(CreateCompatibleDC(nullptr));
-                    const SelectionGuard selectPicture(pictureDC.get(), picture.get());
-                    ComposeFlyingTiles(bufferDC.get(), pictureDC.get(), kWidth, kHeight, grid, tiles.tiles());
+                    const UniqueMemoryDC bufferDC(CreateCompatibleDC(nullptr));
+                    const SelectionGuard selectBuffer(bufferDC.get(), buffer.get());
+                    if (rowCopies) {
+                        composer.Compose(bufferDC.get(), grid, tiles.tiles());
+                    } else {
+                        const UniqueMemoryDC pictureDC(CreateCompatibleDC(nullptr));
+                        const SelectionGuard selectPicture(pictureDC.get(), picture.get());
+                        ComposeFlyingTiles(bufferDC.get(), pictureDC.get(), width, height, grid, tiles.tiles());
+                    }
+                    tiles.Advance();
+                    const WindowDC target(window);
+                    BitBlt(target.get(), 0, 0, width, height, bufferDC.get(), 0, 0, SRCCOPY);
                 }
-                tiles.Advance();
-                const WindowDC target(window);
-                BitBlt(target.get(), 0, 0, kWidth, kHeight, bufferDC.get(), 0, 0, SRCCOPY);
                 GdiFlush();
-            }
-            QueryPerformanceCounter(&end);
-            times.push_back(testing_support::ElapsedMilliseconds(start, end));
+            };
+            for (int i = 0; i < 3; ++i) frame();  // warm up
+            // The tile-by-tile form is slow: fewer frames are enough.
+            const double cpuMs = bench::CpuMsPerUnit(frame, runs, rowCopies ? 500 : 300, rowCopies ? 20 : 3);
+            char what[160];
+            std::snprintf(what, sizeof what, "%dx%d tiles (%d), %s", tileSize, tileSize, grid.cellCount(),
+                          rowCopies ? "as the saver draws" : "one BitBlt per tile, for comparison");
+            bench::PrintResult("Zephrane", width, height, "frame", cpuMs, kPeriodMs, kPeriodMs, what);
         }
-        std::sort(times.begin(), times.end());
-        std::printf("%dx%d tiles (%d tiles): median %.2f ms, slowest %.2f ms per frame, against a 20 ms period\n",
-                    tileSize, tileSize, grid.cellCount(), times[times.size() / 2], times.back());
     }
     DestroyWindow(window);
     return 0;

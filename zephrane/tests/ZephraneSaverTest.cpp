@@ -127,6 +127,144 @@ TEST_F(ZephraneSaverTest, PreviewShrinksTheTilesAndTheSteps) {
     }
 }
 
+// The composer's row copies against tile-by-tile BitBlt, on the same picture
+// and the same tiles, frame after frame.
+class FlyingTileComposerTest : public ::testing::Test {
+protected:
+    // A compatible bitmap whose every pixel has its own colour, from a hash of
+    // its position, so a pixel from a wrong place or row shows.
+    static UniqueBitmap MakeNoisePicture(int width, int height) {
+        std::vector<std::uint32_t> rows(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t h = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+                h ^= h >> 15;
+                h *= 0x2C1B3C6Du;
+                h ^= h >> 12;
+                rows[static_cast<std::size_t>(y) * width + x] = (h & 0xFFFFFF) | 0x010101;  // never black
+            }
+        }
+        const WindowDC screen(nullptr);
+        UniqueBitmap picture(CreateCompatibleBitmap(screen.get(), width, height));
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        EXPECT_EQ(height, SetDIBits(screen.get(), picture.get(), 0, height, rows.data(), &info, DIB_RGB_COLORS));
+        return picture;
+    }
+
+    // A target bitmap filled with a colour that no frame leaves anywhere.
+    static UniqueBitmap MakeTarget(int width, int height) {
+        const WindowDC screen(nullptr);
+        UniqueBitmap target(CreateCompatibleBitmap(screen.get(), width, height));
+        const UniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
+        const SelectionGuard select(dc.get(), target.get());
+        const UniqueBrush brush(CreateSolidBrush(RGB(0xBD, 0x12, 0xEF)));
+        const RECT all{0, 0, width, height};
+        FillRect(dc.get(), &all, brush.get());
+        return target;
+    }
+
+    // The target's pixels as GetDIBits gives them, all 32 bits of each.
+    static std::vector<std::uint32_t> RawPixels(HBITMAP bitmap, int width, int height) {
+        std::vector<std::uint32_t> rows(static_cast<std::size_t>(width) * height, 0xDEADBEEF);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        const WindowDC screen(nullptr);
+        EXPECT_EQ(height, GetDIBits(screen.get(), bitmap, 0, height, rows.data(), &info, DIB_RGB_COLORS));
+        return rows;
+    }
+
+    static void ExpectSamePixels(const std::vector<std::uint32_t>& expected, const std::vector<std::uint32_t>& actual,
+                                 int width) {
+        ASSERT_EQ(expected.size(), actual.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(expected[i], actual[i]) << "at " << i % width << "," << i / width;
+    }
+};
+
+TEST_F(FlyingTileComposerTest, RowCopiesShowWhatBitBltShows) {
+    const struct {
+        const char* name;
+        int width, height;           // the frame
+        int tileWidth, tileHeight;
+        int targetWidth, targetHeight;  // 0: the frame's size
+    } cases[] = {
+        {"smallest tiles, margins right and below", 301, 199, 8, 8, 0, 0},
+        {"odd tiles, odd size", 97, 61, 13, 9, 0, 0},
+        {"tiles as large as the frame allows", 50, 40, 48, 40, 0, 0},
+        {"one wide tile row", 640, 12, 9, 11, 0, 0},
+        {"full screen at 8 by 8", 1024, 768, 8, 8, 0, 0},
+        {"target larger than the frame", 120, 90, 16, 16, 150, 100},
+    };
+    const WindowDC screen(nullptr);
+    const bool screenOf32Bits = GetDeviceCaps(screen.get(), BITSPIXEL) == 32;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int targetWidth = c.targetWidth ? c.targetWidth : c.width;
+        const int targetHeight = c.targetHeight ? c.targetHeight : c.height;
+        const UniqueBitmap picture = MakeNoisePicture(c.width, c.height);
+        const TileGrid grid{c.tileWidth, c.tileHeight, c.width / c.tileWidth, c.height / c.tileHeight};
+        CrtRandom random(7);
+        FlyingTiles tiles;
+        tiles.Start(grid, c.width, c.height, FullScreen, random);
+        // Tiles past every edge and corner, partly and wholly, over the
+        // random ones: the last cell's picture at each of these places.
+        const std::int32_t lastX = (grid.columns - 1) * grid.tileWidth, lastY = (grid.rows - 1) * grid.tileHeight;
+        const std::int32_t w = grid.tileWidth, h = grid.tileHeight;
+        for (const POINT at : std::vector<POINT>{{-3, 5},
+                                                 {5, -4},
+                                                 {-w + 1, -h + 1},
+                                                 {c.width - 2, c.height - 3},
+                                                 {c.width - w + 1, 0},
+                                                 {0, c.height - 1},
+                                                 {-w, 0},
+                                                 {c.width, c.height},
+                                                 {-1000000, 1000000},
+                                                 {c.width / 2, c.height / 2}})
+            tiles.tiles().push_back({at.x, at.y, lastX, lastY, 1, 1});
+
+        const UniqueBitmap byBitBlt = MakeTarget(targetWidth, targetHeight);
+        const UniqueBitmap byRows = MakeTarget(targetWidth, targetHeight);
+        const UniqueMemoryDC bitBltDC(CreateCompatibleDC(screen.get()));
+        const UniqueMemoryDC rowsDC(CreateCompatibleDC(screen.get()));
+        const UniqueMemoryDC pictureDC(CreateCompatibleDC(screen.get()));
+        FlyingTileComposer composer(picture.get(), c.width, c.height);
+        const SelectionGuard selectBitBlt(bitBltDC.get(), byBitBlt.get());
+        const SelectionGuard selectRows(rowsDC.get(), byRows.get());
+        EXPECT_EQ(screenOf32Bits && targetWidth == c.width && targetHeight == c.height,
+                  composer.CopiesRows(rowsDC.get()));
+
+        // Several frames on the same targets: nothing of a frame may be left
+        // in the next.
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            {
+                // A bitmap is selected into one context at a time; the composer
+                // selects the picture itself when it falls back to BitBlt.
+                const SelectionGuard selectPicture(pictureDC.get(), picture.get());
+                ComposeFlyingTiles(bitBltDC.get(), pictureDC.get(), c.width, c.height, grid, tiles.tiles());
+            }
+            composer.Compose(rowsDC.get(), grid, tiles.tiles());
+            GdiFlush();
+            ExpectSamePixels(RawPixels(byBitBlt.get(), targetWidth, targetHeight),
+                             RawPixels(byRows.get(), targetWidth, targetHeight), targetWidth);
+            for (int step = 0; step < 7; ++step) tiles.Advance();
+        }
+    }
+}
+
+TEST_F(FlyingTileComposerTest, WithoutAPictureFramesAreBlack) {
+    const int width = 40, height = 30;
+    const UniqueBitmap target = MakeTarget(width, height);
+    const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    const SelectionGuard select(dc.get(), target.get());
+    FlyingTileComposer composer(nullptr, width, height);
+    const TileGrid grid{8, 8, 5, 3};
+    composer.Compose(dc.get(), grid, {{3, 3, 0, 0, 1, 1}});
+    GdiFlush();
+    for (std::uint32_t pixel : RawPixels(target.get(), width, height)) ASSERT_EQ(0u, pixel & 0xFFFFFF);
+}
+
 TEST(ComposeFlyingTilesTest, HigherIndexIsSeenWhereTilesOverlap) {
     const int width = 100, height = 60;
     const UniqueBitmap picture = MakePatternPicture(width, height);
