@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchPicture.h"
 #include "BenchReport.h"
 #include "OrvalisSaver.h"
 
@@ -27,21 +28,6 @@ double WallMs() {
     return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-// A desktop picture with detail everywhere.
-UniqueBitmap MakePicture(int width, int height) {
-    std::vector<DWORD> pixels(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[static_cast<std::size_t>(y) * width + x] =
-                static_cast<DWORD>(((x * 255 / width) << 16) | ((y * 255 / height) << 8) | ((x ^ y) & 0xFF));
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    WindowDC screen(nullptr);
-    UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
-    SetDIBits(screen.get(), bitmap.get(), 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-    return bitmap;
-}
-
 void Measure(int width, int height, int runs) {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = BenchProc;
@@ -54,7 +40,7 @@ void Measure(int width, int height, int runs) {
     saver.window = window;
     saver.mode = FullScreen;
     saver.settings = {128, 50, 10, 0, 15};
-    saver.desktopImage = MakePicture(width, height);
+    saver.desktopImage = bench::MakePicture(width, height);
     saver.EnsureBackBuffer();
     CrtRandom random(1);
     saver.StartAnimation(random);

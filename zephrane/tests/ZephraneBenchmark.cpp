@@ -8,6 +8,7 @@
 //   zephrane_benchmark.exe [runs]
 #include <windows.h>
 
+#include "BenchPicture.h"
 #include "BenchReport.h"
 #include "WinTestSupport.h"
 #include "ZephraneSaver.h"
@@ -15,21 +16,6 @@
 namespace {
 
 constexpr double kPeriodMs = 20;  // speed 10
-
-// A desktop picture with detail everywhere.
-UniqueBitmap MakePicture(int width, int height) {
-    std::vector<DWORD> pixels(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[static_cast<std::size_t>(y) * width + x] =
-                static_cast<DWORD>(((x * 255 / width) << 16) | ((y * 255 / height) << 8) | ((x ^ y) & 0xFF));
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    const WindowDC screen(nullptr);
-    UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
-    SetDIBits(screen.get(), bitmap.get(), 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);
-    return bitmap;
-}
 
 }  // namespace
 
@@ -40,7 +26,7 @@ int main(int argc, char** argv) {
     const testing_support::TestWindow benchWindow(0, 0, width, height, WS_POPUP | WS_VISIBLE);
     const HWND window = benchWindow.get();
     const WindowDC screen(nullptr);
-    const UniqueBitmap picture = MakePicture(width, height);
+    const UniqueBitmap picture = bench::MakePicture(width, height);
     const UniqueBitmap buffer(CreateCompatibleBitmap(screen.get(), width, height));
     FlyingTileComposer composer(picture.get(), width, height);
 
