@@ -43,17 +43,7 @@ build=build/win32
 savers="Orvalis Vadi Zari Zephrane Morvex"
 settings_base='HKCU\Software\Vostik\ssaver'  # the registry is not case-sensitive
 
-# The program's process: the one whose first argument is its path.
-saver_pid() {
-  local program=$1 pid
-  for pid in $(pgrep -f -- "$program" || true); do
-    if [ "$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -n1)" = "$program" ]; then
-      echo "$pid"
-      return 0
-    fi
-  done
-  return 1
-}
+source tools/lib/saver-pid.sh
 
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
