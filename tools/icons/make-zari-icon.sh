@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the Zari icon: a small landscape whose lower part crumbles into
-# falling pixels over black, at 32 by 32 and 16 by 16, into zari/Zari.ico.
+# falling pixels over black, at 48 by 48, 32 by 32 and 16 by 16, into
+# zari/Zari.ico.
 #   tools/icons/make-zari-icon.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -30,7 +31,8 @@ draw() {  # size, output
   convert "$work/crumbled.png" "${drops[@]}" "$out"
 }
 
+draw 48 "$work/48.png"
 draw 32 "$work/32.png"
 draw 16 "$work/16.png"
-convert "$work/16.png" "$work/32.png" zari/Zari.ico
+convert "$work/48.png" "$work/32.png" "$work/16.png" zari/Zari.ico
 echo zari/Zari.ico
