@@ -135,11 +135,11 @@ void VadiSaver::GenerateVadi() {
     PresentAll(nullptr);
 
     StartFrameTimer(static_cast<DWORD>(10 - settings.speed));
-    const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));  // one for all the tiles
     VadiSegment segment{};
     while (maze.GrowSegment(random, segment)) {
         {
             const BufferDraw buffer(*this);
+            const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
             for (const GridPoint& cell : segment.cells)
                 DrawTile(buffer.dc(), memory.get(), wallTiles[maze.cell(cell.x, cell.y) & kDrawnWalls], cell);
         }
@@ -150,9 +150,9 @@ void VadiSaver::GenerateVadi() {
 
 void VadiSaver::WalkVadi() {
     const int w = CellWidth();
-    const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));  // one for all the tiles
     {
         const BufferDraw buffer(*this);
+        const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
         DrawTile(buffer.dc(), memory.get(), trailTiles[maze.cell(0, 0) & kDrawnWalls], {0, 0});
     }
     PresentRect(0, 0, w, w, nullptr);
@@ -163,6 +163,7 @@ void VadiSaver::WalkVadi() {
         const VadiStep step = walker.Step();
         {
             const BufferDraw buffer(*this);
+            const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
             if (step.restoreLeft)
                 DrawTile(buffer.dc(), memory.get(), wallTiles[maze.cell(step.left.x, step.left.y) & kDrawnWalls],
                          step.left);
