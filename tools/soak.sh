@@ -61,16 +61,7 @@ fastest_settings() {
   esac
 }
 
-saver_pid() {
-  local program=$1 pid
-  for pid in $(pgrep -f -- "$program" || true); do
-    if [ "$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -n1)" = "$program" ]; then
-      echo "$pid"
-      return 0
-    fi
-  done
-  return 1
-}
+source tools/lib/saver-pid.sh
 
 rss_anon_kb() { awk '/^RssAnon:/ { print $2 }' "/proc/$1/status"; }
 
