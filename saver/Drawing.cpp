@@ -54,13 +54,30 @@ void ScreenSaver::FillBackBuffer(COLORREF color) {
     FillRect(buffer.dc(), &client, brush.get());
 }
 
+void ScreenSaver::PublishBackBuffer(std::unique_ptr<BackBuffer> buffer) {
+    // A new bitmap's content is undefined: black before anyone can paint it.
+    if (buffer->HasPixels()) {
+        const HDC dc = buffer->GetDC();
+        RECT client{};
+        GetClientRect(window, &client);
+        FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        buffer->ReleaseDC(dc);
+    }
+    ScopedLock<CriticalSection> lock(drawLock);
+    backBuffer = std::move(buffer);
+}
+
 void ScreenSaver::PresentRect(int x, int y, int width, int height, HDC target) {
     const bool ownTarget = target == nullptr;
     if (ownTarget) target = BeginWindowDraw();
     {
         BufferDraw source(*this);
         if (!ownTarget && backBuffer) backBuffer->OnWindowDCAcquired(target);
-        BitBlt(target, x, y, width, height, source.dc(), x, y, SRCCOPY);
+        // A buffer the system gave no bitmap has nothing to copy: it shows black.
+        if (backBuffer->HasPixels())
+            BitBlt(target, x, y, width, height, source.dc(), x, y, SRCCOPY);
+        else
+            PatBlt(target, x, y, width, height, BLACKNESS);
     }
     if (ownTarget)
         EndWindowDraw(target);
@@ -75,4 +92,26 @@ void ScreenSaver::PresentAll(HDC target) {
 
 void ScreenSaver::Paint(const PAINTSTRUCT& paint) {
     if (backBuffer) PresentAll(paint.hdc);
+}
+
+void ScreenSaver::ShowBlackUntilStopped() {
+    {
+        WindowDraw target(*this);
+        const SIZE size = GetClientSize();
+        PatBlt(target.dc(), 0, 0, size.cx, size.cy, BLACKNESS);
+    }
+    for (;;) InterruptibleSleep(1000);
+}
+
+void ScreenSaver::RestAfterFault() noexcept {
+    try {
+        // Repaints show the buffer: make it black too, if it can be had.
+        try {
+            EnsureBackBuffer();
+        } catch (...) {
+        }
+        ShowBlackUntilStopped();
+    } catch (...) {
+        // The stop, or a second failure: either way the thread ends.
+    }
 }

@@ -6,7 +6,7 @@
 void ScreenSaver::EnsureBackBuffer() {
     if (!backBuffer) {
         const SIZE size = GetClientSize();
-        backBuffer = std::make_unique<BackBuffer>(size.cx, size.cy);
+        PublishBackBuffer(std::make_unique<BackBuffer>(size.cx, size.cy));
     }
     FillBackBuffer(RGB(0, 0, 0));
     SignalSurfaceReady();

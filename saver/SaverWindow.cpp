@@ -71,7 +71,7 @@ void ScreenSaver::RunSaverWindow() {
 
     const HWND created = CreateSaverWindow();
     if (created == nullptr) return;
-    WaitForSingleObject(surfaceReady.get(), kSurfaceWaitMs);
+    if (mode == FullScreen) WaitForSurfaceAnsweringMessages();
     ShowWindow(created, SW_SHOW);
     if (mode == FullScreen) {
         SetForegroundWindow(created);
@@ -84,10 +84,48 @@ void ScreenSaver::RunSaverWindow() {
     }
 }
 
+void ScreenSaver::WaitForSurfaceAnsweringMessages() const {
+    // Another thread (or process) that sends to this window is held up until
+    // the message is handled here, so sent messages are answered while waiting.
+    // Posted ones, input among them, wait in the queue for the loop.
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD waited = GetTickCount() - start;
+        if (waited >= kSurfaceWaitMs) return;
+        const HANDLE ready = surfaceReady.get();
+        const DWORD result = MsgWaitForMultipleObjects(ready ? 1 : 0, &ready, FALSE, kSurfaceWaitMs - waited,
+                                                       QS_SENDMESSAGE);
+        if (result != WAIT_OBJECT_0 + (ready ? 1 : 0)) return;  // ready, timed out or failed
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The first message arrives inside CreateWindowExA, before WM_CREATE.
     if (currentSaver->window == nullptr) currentSaver->window = window;
-    return currentSaver->HandleWindowMessage(message, wParam, lParam);
+    // No exception may unwind through the system's frames that called us.
+    try {
+        return currentSaver->HandleWindowMessage(message, wParam, lParam);
+    } catch (...) {
+        return currentSaver->EndAfterFault(message);
+    }
+}
+
+LRESULT ScreenSaver::EndAfterFault(UINT message) noexcept {
+    switch (message) {
+    case WM_CREATE:
+        stopRequested = true;
+        return -1;  // the window is not made; RunSaverWindow returns
+    case WM_DESTROY:
+    case WM_NCDESTROY:
+        stopRequested = true;
+        PostQuitMessage(0);
+        return 0;
+    default:
+        if (IsWindow(window)) DestroyWindow(window);  // stops the render thread and ends the loop
+        return 0;
+    }
 }
 
 LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -41,5 +41,12 @@ void ScreenSaver::Configure() {
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (currentSaver->window == nullptr) currentSaver->window = dialog;
-    return currentSaver->DialogProc(message, wParam, lParam);
+    // No exception may unwind through the dialog manager: a failed message
+    // closes the dialog without saving.
+    try {
+        return currentSaver->DialogProc(message, wParam, lParam);
+    } catch (...) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
 }

@@ -19,7 +19,10 @@
 //    Paint() copies the back buffer to the window.
 //  - DialogProc() handles the settings dialog on the main thread; it loads the
 //    settings at WM_INITDIALOG, attaches the link label, saves on OK.
-//  - Run and DialogProc let no exception escape but XSaverTerm from Run.
+//  - Run and DialogProc let no exception escape but XSaverTerm from Run. Should
+//    one escape all the same (out of memory for an effect's arrays, say), the
+//    framework catches it where the system called in: a failed Run leaves a
+//    black window that still ends on input; a failed message ends the mode.
 
 #include <windows.h>
 
@@ -46,6 +49,9 @@ public:
     // Hooks around every window context the buffer is copied to.
     virtual void OnWindowDCAcquired(HDC) {}
     virtual void OnWindowDCReleased(HDC) {}
+
+    // False when the system refused the bitmap: the buffer then shows black.
+    bool HasPixels() const { return static_cast<bool>(bitmap); }
 
 protected:
     BackBuffer() = default;
@@ -95,6 +101,9 @@ public:
     void EndWindowDraw(HDC dc);
     SIZE GetClientSize() const;
     void EnsureBackBuffer();
+    // Fills a new buffer black, then hands it to backBuffer under drawLock, so
+    // that WM_PAINT never sees it half made. Used by every form of EnsureBackBuffer.
+    void PublishBackBuffer(std::unique_ptr<BackBuffer> buffer);
     // Called by every form of EnsureBackBuffer: the desktop has been captured
     // (effects capture before they make the buffer), so the window may be shown.
     void SignalSurfaceReady() const;
@@ -102,6 +111,15 @@ public:
     UniqueBitmap CaptureScreen();
     void PresentRect(int x, int y, int width, int height, HDC target);
     void PresentAll(HDC target);
+    // For an effect with nothing to draw (a window too small, no memory): the
+    // window turns black, and the render thread answers a stop and nothing else.
+    [[noreturn]] void ShowBlackUntilStopped();
+    // What the render thread does after Run failed with anything but a stop:
+    // black, through the back buffer when one can be had, until the stop.
+    void RestAfterFault() noexcept;
+    // What the window procedure does when handling a message failed: the mode
+    // ends as on input (the window goes, the loop ends); the result for the message.
+    LRESULT EndAfterFault(UINT message) noexcept;
 
     // --- Password change mode ---
     void RunPasswordChange();
@@ -115,9 +133,10 @@ public:
     std::atomic<bool> stopRequested{false};
     POINT cursorPos{};
     UniqueHandle renderThread;
-    // Set once the render thread has its back buffer, or has ended. The window
-    // is shown only then (or after kSurfaceWaitMs): under Wine a shown window
-    // turns black at once, and a capture taken after that sees no desktop.
+    // Set once the render thread has its back buffer, or has ended. The
+    // full-screen window is shown only then (or after kSurfaceWaitMs): under
+    // Wine a shown window turns black at once, and a capture taken after that
+    // sees no desktop. A preview captures no part of itself and shows at once.
     UniqueHandle surfaceReady;
     static constexpr DWORD kSurfaceWaitMs = 2000;
     DWORD dialogId = 0;
@@ -125,6 +144,8 @@ public:
     CriticalSection drawLock;
 
 private:
+    // Waits for surfaceReady while answering messages sent to this thread.
+    void WaitForSurfaceAnsweringMessages() const;
     LRESULT HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
     bool VerifyPassword();
 

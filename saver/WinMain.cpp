@@ -1,6 +1,11 @@
 #include "ScreenSaver.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-    currentSaver->Start(instance, commandLine);
+    // Whatever fails in a mode ends it; the owners of its state (the
+    // screen-saver-running state among them) undo it on the way out.
+    try {
+        currentSaver->Start(instance, commandLine);
+    } catch (...) {
+    }
     return 0;
 }

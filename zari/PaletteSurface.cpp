@@ -77,7 +77,7 @@ void ScreenSaver::EnsureBackBuffer() {
     if (!backBuffer) {
         const SIZE size = GetClientSize();
         DIBSECTION description{};
-        backBuffer = std::make_unique<PaletteBackBuffer>(size.cx, size.cy, description);
+        PublishBackBuffer(std::make_unique<PaletteBackBuffer>(size.cx, size.cy, description));
     }
     FillBackBuffer(RGB(0, 0, 0));
     SignalSurfaceReady();

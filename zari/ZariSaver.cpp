@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <new>
 
 #include "LinkLabel.h"
@@ -38,8 +39,10 @@ void ZariSaver::Run() {
     pixels = static_cast<std::uint8_t*>(surfaceInfo.dsBm.bmBits);
 
     // Nothing can fall on a client area too small for a ring to hold a
-    // particle, without a DIB to write to, or without memory for the rings.
-    if (pixels == nullptr || !desktopImage || !PixelFall::CanFall(width, height)) ShowBlackUntilStopped();
+    // particle, without a DIB to write to, on a DIB smaller than the area the
+    // fall writes, or without memory for the rings.
+    if (pixels == nullptr || !desktopImage || !PixelFall::CanFall(width, height) || !SurfaceHolds(width, height))
+        ShowBlackUntilStopped();
     gravity = mode == Preview ? PixelFall::kPreviewGravity : PixelFall::kFullScreenGravity;
     std::unique_ptr<PixelFall> rings;
     try {
@@ -88,12 +91,10 @@ void ZariSaver::Step() {
     CheckStop();
 }
 
-void ZariSaver::ShowBlackUntilStopped() {
-    {
-        WindowDraw target(*this);
-        PatBlt(target.dc(), 0, 0, width, height, BLACKNESS);
-    }
-    for (;;) InterruptibleSleep(1000);
+bool ZariSaver::SurfaceHolds(int columns, int rows) const {
+    // The buffer and the client size are asked for apart: the fall writes the
+    // DIB's bytes directly, so it takes nothing larger than the DIB as made.
+    return surfaceInfo.dsBm.bmWidth >= columns && std::abs(surfaceInfo.dsBm.bmHeight) >= rows;
 }
 
 BOOL ZariSaver::DialogProc(UINT message, WPARAM wParam, LPARAM) {

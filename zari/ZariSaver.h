@@ -32,7 +32,7 @@ public:
 private:
     void RestoreImage();
     void Step();
-    [[noreturn]] void ShowBlackUntilStopped();
+    bool SurfaceHolds(int columns, int rows) const;
 };
 
 // The author's address behind the dialog's e-mail link.

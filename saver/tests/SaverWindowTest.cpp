@@ -336,28 +336,98 @@ public:
     UniqueHandle letGo{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
 };
 
-TEST(SaverWindowShow, WaitsUntilTheRenderThreadHasItsBuffer) {
-    HeldBackSaver saver;
-    saver.mode = FullScreen;
+// Runs RunSaverWindow on a thread of its own, as a program's main thread.
+class WindowThread {
+public:
+    explicit WindowThread(ScreenSaver& saver)
+        : saver_(saver), thread_([this] {
+              saver_.RunSaverWindow();
+              ended_ = true;
+          }) {}
+    // A preview's host belongs to this thread, and closing the preview sends
+    // to it: keep dispatching until the window thread is done.
+    ~WindowThread() {
+        if (IsWindow(saver_.window)) PostMessageA(saver_.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        testing_support::WaitUntil([this] { return ended_.load(); }, 10000);
+        thread_.join();
+    }
+    WindowThread(const WindowThread&) = delete;
+    WindowThread& operator=(const WindowThread&) = delete;
+
+private:
+    ScreenSaver& saver_;
+    std::atomic<bool> ended_{false};
+    std::thread thread_;
+};
+
+void PrepareHeldBack(HeldBackSaver& saver, SaverMode mode, HWND parent) {
+    saver.mode = mode;
+    saver.parent = parent;
     saver.instance = GetModuleHandleA(nullptr);
     // RunSaverWindow registers its class itself.
-    UnregisterClassA("WindowsScreenSaverClass", saver.instance);
-    std::thread windowThread([&] { saver.RunSaverWindow(); });
+    UnregisterClassA(mode == FullScreen ? "WindowsScreenSaverClass" : "WindowsScreenSaverSmallPlayClass",
+                     saver.instance);
+}
 
-    const DWORD start = GetTickCount();
-    while (saver.window == nullptr && GetTickCount() - start < 5000) Sleep(1);
-    ASSERT_NE(nullptr, saver.window);
-    Sleep(300);
+TEST(SaverWindowShow, FullScreenWaitsForTheBufferAnsweringSentMessages) {
+    HeldBackSaver saver;
+    PrepareHeldBack(saver, FullScreen, nullptr);
+    WindowThread windowThread(saver);
+    ASSERT_TRUE(testing_support::WaitUntil([&] { return saver.window != nullptr; }, 5000));
+
+    // A message sent during the wait is answered while the buffer is still missing.
+    DWORD_PTR answer = 1;
+    EXPECT_NE(0, SendMessageTimeoutA(saver.window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 1000, &answer))
+        << "the window thread did not answer during its wait";
+    EXPECT_EQ(0u, answer);
+    EXPECT_FALSE(saver.backBuffer);
     EXPECT_FALSE(IsWindowVisible(saver.window)) << "shown before the desktop was captured";
 
     SetEvent(saver.letGo.get());
-    const DWORD shown = GetTickCount();
-    while (!IsWindowVisible(saver.window) && GetTickCount() - shown < 5000) Sleep(1);
-    EXPECT_TRUE(IsWindowVisible(saver.window));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return IsWindowVisible(saver.window) != FALSE; }, 5000));
+}
 
-    PostMessageA(saver.window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    windowThread.join();
-    EXPECT_FALSE(IsWindow(saver.window));
+TEST(SaverWindowShow, PreviewIsShownWithoutWaitingForTheBuffer) {
+    TestWindow host(10, 10, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HeldBackSaver saver;
+    PrepareHeldBack(saver, Preview, host.get());
+    {
+        WindowThread windowThread(saver);
+        EXPECT_TRUE(testing_support::WaitUntil(
+            [&] { return saver.window != nullptr && IsWindowVisible(saver.window) != FALSE; }, 5000));
+        EXPECT_FALSE(saver.backBuffer);
+        SetEvent(saver.letGo.get());
+    }
+    DiscardQuitMessage();
+}
+
+// Holds the draw lock on the test thread while the render thread makes its
+// buffer: the buffer appears only once the lock is free, and black.
+TEST(SaverBackBuffer, IsPublishedUnderTheDrawLockAndBlack) {
+    TestWindow host(10, 10, 64, 48, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HeldBackSaver saver;
+    PrepareHeldBack(saver, Preview, host.get());
+    saver.RegisterSaverClass();
+    ASSERT_NE(nullptr, saver.CreateSaverWindow());
+    saver.Lock();
+    SetEvent(saver.letGo.get());
+    Sleep(300);  // time for the render thread to make its buffer and reach the lock
+    EXPECT_FALSE(saver.backBuffer) << "published while another thread held the draw lock";
+    saver.Unlock();
+
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] {
+            ScopedLock<CriticalSection> lock(saver.drawLock);
+            return saver.backBuffer != nullptr;
+        },
+        5000));
+    {
+        BufferDraw buffer(saver);
+        for (int y = 0; y < 48; y += 7)
+            for (int x = 0; x < 64; x += 7) EXPECT_EQ(0u, GetPixel(buffer.dc(), x, y)) << x << "," << y;
+    }
+    DestroyWindow(saver.window);
+    DiscardQuitMessage();
 }
 
 }  // namespace

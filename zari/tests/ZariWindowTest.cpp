@@ -85,8 +85,11 @@ class ZariWindowTest : public ::testing::Test {
 protected:
     void TearDown() override { Close(); }
 
-    void Open(HWND host) {
+    // A buffer given here is the one the run keeps (EnsureBackBuffer keeps an
+    // existing buffer): a seam for surfaces the system made other than asked.
+    void Open(HWND host, std::unique_ptr<BackBuffer> buffer = nullptr) {
         saver = std::make_unique<ZariSaver>();
+        saver->backBuffer = std::move(buffer);
         saver->mode = Preview;
         saver->parent = host;
         saver->instance = GetModuleHandleA(nullptr);
@@ -258,6 +261,43 @@ TEST_F(ZariWindowTest, TooSmallToFallShowsBlackAndStillStops) {
             for (int x = 0; x < size.width; x += 10) EXPECT_EQ(0u, WindowPixel(saver->window, x, y));
         clock.Release();
         // The stop still gets through: DestroyWindow joins the render thread.
+        Close();
+    }
+}
+
+// A fall sized by the client area never writes past a DIB that came out
+// smaller, or that the system refused: the window shows black, repaints black,
+// and the stop still gets through.
+TEST_F(ZariWindowTest, SurfaceSmallerThanTheClientShowsBlack) {
+    const struct {
+        const char* name;
+        int width, height;  // of the DIB; 0 by 0 is refused
+    } surfaces[] = {{"smaller DIB", 80, 60}, {"shorter DIB", 160, 119}, {"no DIB", 0, 0}};
+    for (const auto& surface : surfaces) {
+        SCOPED_TRACE(surface.name);
+        const HostWindow host(160, 120);
+        clock.holding = true;
+        clock.Reset();
+        DIBSECTION made{};
+        Open(host.get(), std::make_unique<PaletteBackBuffer>(surface.width, surface.height, made));
+        ASSERT_TRUE(clock.WaitForPause(10000)) << "the render thread never rested";
+        EXPECT_EQ(nullptr, saver->fall.get());
+        for (int y = 0; y < 120; y += 7)
+            for (int x = 0; x < 160; x += 7) EXPECT_EQ(0u, WindowPixel(saver->window, x, y)) << x << "," << y;
+
+        if (made.dsBm.bmBits == nullptr) {
+            // Nothing to copy from: a repaint over something else shows black.
+            {
+                const WindowDC dc(saver->window);
+                PatBlt(dc.get(), 0, 0, 160, 120, WHITENESS);
+            }
+            InvalidateRect(saver->window, nullptr, FALSE);
+            UpdateWindow(saver->window);
+            for (int y = 0; y < 120; y += 7)
+                for (int x = 0; x < 160; x += 7)
+                    EXPECT_EQ(0u, WindowPixel(saver->window, x, y)) << "after a repaint " << x << "," << y;
+        }
+        clock.Release();
         Close();
     }
 }
