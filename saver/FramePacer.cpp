@@ -24,6 +24,17 @@ void FramePacer::InterruptibleSleep(std::uint32_t ms) {
     } while (ms != 0);
 }
 
-void FramePacer::CheckStop() const {
+void FramePacer::CheckStop() {
+    ThrowIfStopRequested();
+    if (!DisplayOff()) return;
+    do {
+        clock_->Sleep(SliceMs);
+        ThrowIfStopRequested();
+    } while (DisplayOff());
+    // No catch-up after the rest: the frame in progress begins now.
+    frameStart_ = clock_->TickCount();
+}
+
+void FramePacer::ThrowIfStopRequested() const {
     if (stopRequested_->load(std::memory_order_acquire)) throw XSaverTerm{};
 }

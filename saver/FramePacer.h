@@ -6,6 +6,11 @@
 // Every wait is cut into slices of at most SliceMs with a stop check after
 // each, so a stop request is noticed within one slice plus the frame being
 // drawn, whatever the frame period.
+//
+// While the display is off (the flag given to the pacer), every stop check
+// rests instead of returning: nobody would see the frames. It rests in slices
+// with a stop check after each, and on the display's return the frame timer
+// starts afresh. A sleep in progress counts only the time the display was on.
 
 #include <atomic>
 #include <cstdint>
@@ -25,8 +30,9 @@ class FramePacer {
 public:
     static constexpr std::uint32_t SliceMs = 100;
 
-    FramePacer(FrameClock& clock, const std::atomic<bool>& stopRequested)
-        : clock_(&clock), stopRequested_(&stopRequested) {}
+    FramePacer(FrameClock& clock, const std::atomic<bool>& stopRequested,
+               const std::atomic<bool>* displayOff = nullptr)
+        : clock_(&clock), stopRequested_(&stopRequested), displayOff_(displayOff) {}
 
     void SetClock(FrameClock& clock) { clock_ = &clock; }
 
@@ -37,15 +43,20 @@ public:
     void WaitNextFrame();
     // Sleeps ms in slices, checking for a stop after each; 0 sleeps once for 0.
     void InterruptibleSleep(std::uint32_t ms);
-    // Throws XSaverTerm when a stop has been requested.
-    void CheckStop() const;
+    // Throws XSaverTerm when a stop has been requested; rests first while the
+    // display is off.
+    void CheckStop();
 
     std::uint32_t frameStart() const { return frameStart_; }
     std::uint32_t framePeriod() const { return framePeriod_; }
 
 private:
+    void ThrowIfStopRequested() const;
+    bool DisplayOff() const { return displayOff_ != nullptr && displayOff_->load(std::memory_order_acquire); }
+
     FrameClock* clock_;
     const std::atomic<bool>* stopRequested_;
+    const std::atomic<bool>* displayOff_;
     std::uint32_t frameStart_ = 0;
     std::uint32_t framePeriod_ = 0;
 };

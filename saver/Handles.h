@@ -38,11 +38,14 @@ struct LibraryCloser { void operator()(HMODULE h) const { FreeLibrary(h); } };
 struct GdiObjectCloser { void operator()(HGDIOBJ h) const { DeleteObject(h); } };
 struct MemoryDCCloser { void operator()(HDC h) const { DeleteDC(h); } };
 struct RegistryKeyCloser { void operator()(HKEY h) const { RegCloseKey(h); } };
+// UnregisterPowerSettingNotification, looked up at run time: older systems lack it.
+struct PowerNotificationCloser { void operator()(HPOWERNOTIFY h) const; };
 
 using UniqueHandle = UniqueHandleOf<HANDLE, KernelHandleCloser>;
 using UniqueLibrary = UniqueHandleOf<HMODULE, LibraryCloser>;
 using UniqueMemoryDC = UniqueHandleOf<HDC, MemoryDCCloser>;
 using UniqueRegKey = UniqueHandleOf<HKEY, RegistryKeyCloser>;
+using UniquePowerNotification = UniqueHandleOf<HPOWERNOTIFY, PowerNotificationCloser>;
 template <typename GdiHandle>
 using UniqueGdiObject = UniqueHandleOf<GdiHandle, GdiObjectCloser>;
 using UniqueBitmap = UniqueGdiObject<HBITMAP>;

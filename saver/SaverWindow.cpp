@@ -1,5 +1,6 @@
 #include "ScreenSaver.h"
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -8,6 +9,23 @@ constexpr char kFullScreenClass[] = "WindowsScreenSaverClass";
 constexpr char kPreviewClass[] = "WindowsScreenSaverSmallPlayClass";
 
 using VerifyScreenSavePwdFn = BOOL(WINAPI*)(HWND owner);
+
+// GUID_CONSOLE_DISPLAY_STATE: its data is 0 off, 1 on, 2 dimmed.
+constexpr GUID kConsoleDisplayState = {0x6FE69556, 0x704A, 0x47A0, {0x8F, 0x24, 0xC2, 0x8D, 0x93, 0x6F, 0xDA, 0x47}};
+
+// A function of user32 that older systems lack, or null.
+template <typename Function>
+Function User32Function(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+// Asks the system to tell the window when the display goes off and on.
+UniquePowerNotification RegisterDisplayState(HWND window) {
+    const auto registerNotification =
+        User32Function<decltype(&RegisterPowerSettingNotification)>("RegisterPowerSettingNotification");
+    if (registerNotification == nullptr) return {};
+    return UniquePowerNotification(registerNotification(window, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE));
+}
 
 const char* ClassNameOf(SaverMode mode) {
     return mode == FullScreen ? kFullScreenClass : kPreviewClass;
@@ -40,6 +58,12 @@ private:
 };
 
 }  // namespace
+
+void PowerNotificationCloser::operator()(HPOWERNOTIFY notification) const {
+    if (const auto unregister =
+            User32Function<decltype(&UnregisterPowerSettingNotification)>("UnregisterPowerSettingNotification"))
+        unregister(notification);
+}
 
 bool ScreenSaver::RegisterSaverClass() const {
     WNDCLASSA windowClass{};
@@ -133,6 +157,8 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_CREATE: {
         GetCursorPos(&cursorPos);
         stopRequested = false;
+        displayOff = false;
+        displayStateNotification = RegisterDisplayState(window);
         surfaceReady.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         DWORD threadId = 0;
         renderThread.reset(CreateThread(nullptr, 0, RenderThreadProc, this, 0, &threadId));
@@ -145,6 +171,7 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
             WaitForSingleObject(renderThread.get(), INFINITE);
             renderThread.reset();
         }
+        displayStateNotification.reset();
         PostQuitMessage(0);
         break;
     case WM_PAINT: {
@@ -162,6 +189,9 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
         break;
+    case WM_POWERBROADCAST:
+        if (NoteDisplayState(wParam, lParam)) return TRUE;
+        break;
     case WM_MOUSEMOVE:
         // Each 16-bit half is taken unsigned: the window's client area starts
         // at the screen origin, and any difference counts as movement.
@@ -178,6 +208,16 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool ScreenSaver::NoteDisplayState(WPARAM event, LPARAM setting) {
+    if (event != PBT_POWERSETTINGCHANGE || setting == 0) return false;
+    const auto& change = *reinterpret_cast<const POWERBROADCAST_SETTING*>(setting);
+    if (!IsEqualGUID(change.PowerSetting, kConsoleDisplayState) || change.DataLength < sizeof(DWORD)) return false;
+    DWORD state = 0;
+    std::memcpy(&state, change.Data, sizeof state);
+    displayOff = state == 0;  // dimmed still shows the frames
+    return true;
 }
 
 LRESULT ScreenSaver::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {

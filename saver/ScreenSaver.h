@@ -85,7 +85,7 @@ public:
     void StartFrameTimer(DWORD periodMs) { pacer_.StartFrameTimer(periodMs); }
     void WaitNextFrame() { pacer_.WaitNextFrame(); }
     void InterruptibleSleep(DWORD ms) { pacer_.InterruptibleSleep(ms); }
-    void CheckStop() const { pacer_.CheckStop(); }
+    void CheckStop() { pacer_.CheckStop(); }
     DWORD frameStart() const { return pacer_.frameStart(); }
     DWORD framePeriod() const { return pacer_.framePeriod(); }
     // Seam for tests: the tick count and sleep behind the frame timer.
@@ -131,6 +131,12 @@ public:
     SaverMode mode = SaverMode::Configure;
     bool passwordDialogActive = false;
     std::atomic<bool> stopRequested{false};
+    // Set by the window thread while the system reports the display off: the
+    // render thread then rests at its stop checks, drawing nothing.
+    std::atomic<bool> displayOff{false};
+    // The window's registration for display-state changes; null where the
+    // system has none.
+    UniquePowerNotification displayStateNotification;
     POINT cursorPos{};
     UniqueHandle renderThread;
     // Set once the render thread has its back buffer, or has ended. The
@@ -147,6 +153,8 @@ private:
     // Waits for surfaceReady while answering messages sent to this thread.
     void WaitForSurfaceAnsweringMessages() const;
     LRESULT HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
+    // True when the message reported the console display state (and noted it).
+    bool NoteDisplayState(WPARAM event, LPARAM setting);
     bool VerifyPassword();
 
     class TickCountClock : public FrameClock {
@@ -155,7 +163,7 @@ private:
         void Sleep(std::uint32_t ms) override { ::Sleep(ms); }
     };
     TickCountClock tickCountClock_;
-    FramePacer pacer_{tickCountClock_, stopRequested};
+    FramePacer pacer_{tickCountClock_, stopRequested, &displayOff};
 };
 
 // The one saver object of the program.

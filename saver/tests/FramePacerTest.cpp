@@ -17,11 +17,16 @@ public:
         sleeps.push_back(ms);
         now += ms;
         if (sleeps.size() == stopDuringSleep) stop_ = true;
+        if (sleeps.size() == displayOffDuringSleep) displayOff = true;
+        if (sleeps.size() == displayOnDuringSleep) displayOff = false;
     }
 
     std::uint32_t now = 1000;
     std::vector<std::uint32_t> sleeps;
     std::size_t stopDuringSleep = 0;  // 1-based index of the sleep; 0: never
+    std::size_t displayOffDuringSleep = 0;
+    std::size_t displayOnDuringSleep = 0;
+    std::atomic<bool> displayOff{false};
 
 private:
     std::atomic<bool>& stop_;
@@ -31,7 +36,7 @@ class FramePacerTest : public ::testing::Test {
 protected:
     std::atomic<bool> stop{false};
     ScriptedClock clock{stop};
-    FramePacer pacer{clock, stop};
+    FramePacer pacer{clock, stop, &clock.displayOff};
 };
 
 using Sleeps = std::vector<std::uint32_t>;
@@ -112,6 +117,56 @@ TEST_F(FramePacerTest, CheckStopThrowsOnlyAfterARequest) {
     EXPECT_NO_THROW(pacer.CheckStop());
     stop = true;
     EXPECT_THROW(pacer.CheckStop(), XSaverTerm);
+}
+
+TEST_F(FramePacerTest, DisplayOffRestsInSlicesAtTheStopChecks) {
+    enum class Call { CheckStop, Sleep250, WaitNextFrame };
+    const struct {
+        const char* name;
+        Call call;
+        bool offBefore;
+        std::size_t offDuring, onDuring, stopDuring;  // 1-based sleeps; 0: never
+        Sleeps slices;
+        bool stops;
+    } cases[] = {
+        {"check while off", Call::CheckStop, true, 0, 3, 0, {100, 100, 100}, false},
+        {"check while on", Call::CheckStop, false, 0, 0, 0, {}, false},
+        // The sleep counts only the time the display was on: 100, then 150.
+        {"sleep with the display off between", Call::Sleep250, false, 1, 3, 0, {100, 100, 100, 100, 50}, false},
+        {"dimmed is not off", Call::Sleep250, false, 0, 0, 0, {100, 100, 50}, false},
+        {"frame wait while off", Call::WaitNextFrame, true, 0, 3, 0, {30, 100, 100}, false},
+        {"stop while resting", Call::CheckStop, true, 0, 0, 2, {100, 100}, true},
+        {"stop before the rest", Call::CheckStop, true, 0, 0, 0, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.sleeps.clear();
+        clock.now = 1000;
+        stop = c.stops && c.stopDuring == 0;
+        clock.displayOff = c.offBefore;
+        clock.displayOffDuringSleep = c.offDuring;
+        clock.displayOnDuringSleep = c.onDuring;
+        clock.stopDuringSleep = c.stopDuring;
+        pacer.StartFrameTimer(50);
+        clock.now += 20;  // the frame's own work
+
+        const auto call = [&] {
+            switch (c.call) {
+            case Call::CheckStop: pacer.CheckStop(); break;
+            case Call::Sleep250: pacer.InterruptibleSleep(250); break;
+            case Call::WaitNextFrame: pacer.WaitNextFrame(); break;
+            }
+        };
+        if (c.stops) {
+            EXPECT_THROW(call(), XSaverTerm);
+        } else {
+            EXPECT_NO_THROW(call());
+            // After a rest the frame timer starts afresh: no frames to catch up.
+            if (c.call == Call::CheckStop && c.offBefore) EXPECT_EQ(clock.now, pacer.frameStart());
+        }
+        EXPECT_EQ(c.slices, clock.sleeps);
+        stop = false;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+// The saver window told that the display went off and on, for real in this
+// process: the render thread rests at its stop checks while the display is
+// off, and draws on where it left off when it comes back.
+#include "ScreenSaver.h"
+#include "WinTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace testing_support;
+
+constexpr GUID kConsoleDisplayState = {0x6FE69556, 0x704A, 0x47A0, {0x8F, 0x24, 0xC2, 0x8D, 0x93, 0x6F, 0xDA, 0x47}};
+constexpr GUID kPowerSource = {0x5D3E9A59, 0xE9D5, 0x4B00, {0xA6, 0xBD, 0xFF, 0x34, 0xFF, 0x51, 0x65, 0x48}};
+
+// Presents a frame every 20 ms of the frame clock.
+class CountingSaver : public ScreenSaver {
+public:
+    CountingSaver() : ScreenSaver(101) {}
+    void Run() override {
+        EnsureBackBuffer();
+        StartFrameTimer(20);
+        for (;;) {
+            PresentAll(nullptr);
+            ++presents;
+            WaitNextFrame();
+        }
+    }
+    BOOL DialogProc(UINT, WPARAM, LPARAM) override { return FALSE; }
+    std::atomic<int> presents{0};
+};
+
+// Virtual time that moves by the sleeps asked of it, each of which lasts a
+// real millisecond; records the slices and those begun after a stop request.
+class SliceClock : public FrameClock {
+public:
+    explicit SliceClock(const std::atomic<bool>& stop) : stop_(stop) {}
+    std::uint32_t TickCount() override { return now_; }
+    void Sleep(std::uint32_t ms) override {
+        now_ += ms;
+        {
+            ScopedLock<CriticalSection> lock(lock_);
+            slices_.push_back(ms);
+            if (stop_) ++afterStop_;
+        }
+        ::Sleep(1);
+    }
+    // Slices of a whole 100 ms at the end: frames here wait 20 ms at most,
+    // so these are the rest.
+    std::size_t TrailingRestSlices() {
+        ScopedLock<CriticalSection> lock(lock_);
+        std::size_t count = 0;
+        for (auto it = slices_.rbegin(); it != slices_.rend() && *it == FramePacer::SliceMs; ++it) ++count;
+        return count;
+    }
+    std::vector<std::uint32_t> slices() {
+        ScopedLock<CriticalSection> lock(lock_);
+        return slices_;
+    }
+    int afterStop() {
+        ScopedLock<CriticalSection> lock(lock_);
+        return afterStop_;
+    }
+
+private:
+    const std::atomic<bool>& stop_;
+    std::atomic<std::uint32_t> now_{1000};
+    CriticalSection lock_;
+    std::vector<std::uint32_t> slices_;
+    int afterStop_ = 0;
+};
+
+LRESULT SendPowerSetting(HWND window, const GUID& setting, DWORD data) {
+    alignas(POWERBROADCAST_SETTING) unsigned char bytes[sizeof(POWERBROADCAST_SETTING) + sizeof data]{};
+    auto* change = reinterpret_cast<POWERBROADCAST_SETTING*>(bytes);
+    change->PowerSetting = setting;
+    change->DataLength = sizeof data;
+    std::memcpy(change->Data, &data, sizeof data);
+    return SendMessageA(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(change));
+}
+
+class DisplayStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saver.SetFrameClock(clock);
+        saver.mode = Preview;
+        saver.parent = host.get();
+        saver.instance = GetModuleHandleA(nullptr);
+        saver.RegisterSaverClass();  // fails harmlessly when already registered
+        window = saver.CreateSaverWindow();
+        ASSERT_NE(nullptr, window);
+        ShowWindow(window, SW_SHOW);
+        ASSERT_TRUE(WaitUntil([&] { return saver.presents >= 3; }, 5000));
+    }
+    void TearDown() override {
+        if (IsWindow(window)) DestroyWindow(window);
+        DiscardQuitMessage();
+    }
+    // True when another thread can take the saver's draw lock.
+    bool DrawLockIsFree() {
+        if (!saver.drawLock.TryEnter()) return false;
+        saver.drawLock.Leave();
+        return true;
+    }
+    // Until the render thread has rested for a few slices.
+    bool WaitForRest(std::size_t slices = 3) {
+        return WaitUntil([&] { return clock.TrailingRestSlices() >= slices; }, 5000);
+    }
+
+    TestWindow host{10, 10, 80, 60, WS_OVERLAPPEDWINDOW | WS_VISIBLE};
+    CountingSaver saver;
+    SliceClock clock{saver.stopRequested};
+    HWND window = nullptr;
+};
+
+TEST_F(DisplayStateTest, WindowAsksForTheDisplayState) {
+    EXPECT_TRUE(saver.displayStateNotification) << "no registration for display-state changes";
+    DestroyWindow(window);
+    EXPECT_FALSE(saver.displayStateNotification);
+}
+
+TEST_F(DisplayStateTest, DisplayOffRestsAndDisplayOnDrawsOn) {
+    EXPECT_EQ(TRUE, SendPowerSetting(window, kConsoleDisplayState, 0));
+    ASSERT_TRUE(WaitForRest(1));
+    const int presentsWhenResting = saver.presents;
+    ASSERT_TRUE(WaitForRest(6));
+    EXPECT_EQ(presentsWhenResting, saver.presents) << "drawn while the display was off";
+    EXPECT_TRUE(DrawLockIsFree());
+
+    EXPECT_EQ(TRUE, SendPowerSetting(window, kConsoleDisplayState, 1));
+    EXPECT_TRUE(WaitUntil([&] { return saver.presents > presentsWhenResting + 3; }, 5000));
+    for (const std::uint32_t slice : clock.slices()) EXPECT_LE(slice, FramePacer::SliceMs);
+}
+
+TEST_F(DisplayStateTest, StopWhileRestingEndsWithinOneSlice) {
+    SendPowerSetting(window, kConsoleDisplayState, 0);
+    ASSERT_TRUE(WaitForRest());
+    DestroyWindow(window);  // joins the render thread
+    EXPECT_FALSE(saver.renderThread);
+    EXPECT_LE(clock.afterStop(), 1) << "slept on after the stop";
+}
+
+TEST_F(DisplayStateTest, OtherPowerMessagesChangeNothing) {
+    const struct {
+        const char* name;
+        WPARAM event;
+        const GUID* setting;  // for PBT_POWERSETTINGCHANGE
+        DWORD data;
+        bool handled;  // answered TRUE without the default handling
+    } cases[] = {
+        {"suspend", PBT_APMSUSPEND, nullptr, 0, false},
+        {"resume", PBT_APMRESUMEAUTOMATIC, nullptr, 0, false},
+        {"power source", PBT_POWERSETTINGCHANGE, &kPowerSource, 0, false},
+        {"display dimmed", PBT_POWERSETTINGCHANGE, &kConsoleDisplayState, 2, true},
+        {"display on", PBT_POWERSETTINGCHANGE, &kConsoleDisplayState, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int presents = saver.presents;
+        if (c.setting != nullptr) {
+            const LRESULT result = SendPowerSetting(window, *c.setting, c.data);
+            if (c.handled) {
+                EXPECT_EQ(TRUE, result);
+            }
+        } else {
+            EXPECT_EQ(DefWindowProcA(window, WM_POWERBROADCAST, c.event, 0),
+                      SendMessageA(window, WM_POWERBROADCAST, c.event, 0));
+        }
+        EXPECT_FALSE(saver.displayOff);
+        EXPECT_TRUE(WaitUntil([&] { return saver.presents > presents + 3; }, 5000)) << "stopped drawing";
+    }
+}
+
+}  // namespace
