@@ -1,5 +1,6 @@
 #include "MorvexSaver.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -41,10 +42,11 @@ void MorvexSaver::Slide(TileSlide slide, const TileGrid& grid) {
             const RECT strip{slide.strip.left, slide.strip.top, slide.strip.right, slide.strip.bottom};
             FillRect(buffer.dc(), &strip, BlackBrush());
         }
+        // What changed: the tile where it was and where it is now, one pixel apart.
+        const bool sideways = SlideDirections[slide.direction].columnStep != 0;
+        const int left = std::min(slide.tileX, slide.nextX()), top = std::min(slide.tileY, slide.nextY());
         slide.Advance();
-        // The hole's cell with its eight neighbours holds the whole moving tile.
-        PresentRect(slide.holeX - grid.tileWidth, slide.holeY - grid.tileHeight, 3 * grid.tileWidth,
-                    3 * grid.tileHeight, nullptr);
+        PresentChanged(left, top, grid.tileWidth + (sideways ? 1 : 0), grid.tileHeight + (sideways ? 0 : 1));
         WaitNextFrame();
     }
 }
@@ -72,7 +74,7 @@ void MorvexSaver::PlayPuzzle(UniqueBitmap desktop) {
     for (;;) {
         Slide(*puzzle.BeginMove(random), grid);
         puzzle.FinishMove();
-        InterruptibleSleep(pause);
+        PauseAfterSteps(pause);  // shows the tile's last step
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ScreenSaver.h"
 
+#include <algorithm>
+
 BackBuffer::BackBuffer(int width, int height) {
     WindowDC screen(nullptr);
     bitmap.reset(CreateCompatibleBitmap(screen.get(), width, height));
@@ -88,6 +90,24 @@ void ScreenSaver::PresentRect(int x, int y, int width, int height, HDC target) {
 void ScreenSaver::PresentAll(HDC target) {
     const SIZE size = GetClientSize();
     PresentRect(0, 0, size.cx, size.cy, target);
+}
+
+void ScreenSaver::PresentChanged(int x, int y, int width, int height) {
+    if (presentBatch_.Add({x, y, x + width, y + height}, pacer_.Now(), framePeriod())) FlushPresents();
+}
+
+void ScreenSaver::PauseAfterSteps(DWORD ms) {
+    if (!presentBatch_.Pending()) return InterruptibleSleep(ms);
+    const DWORD hold = std::min<DWORD>(ms, presentBatch_.TimeUntilDue(pacer_.Now()));
+    if (hold != 0) InterruptibleSleep(hold);
+    FlushPresents();
+    if (ms != hold || hold == 0) InterruptibleSleep(ms - hold);
+}
+
+void ScreenSaver::FlushPresents() {
+    if (!presentBatch_.Pending()) return;
+    const ChangedRect changed = presentBatch_.Take(pacer_.Now());
+    PresentRect(changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top, nullptr);
 }
 
 void ScreenSaver::Paint(const PAINTSTRUCT& paint) {

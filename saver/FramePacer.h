@@ -47,6 +47,7 @@ public:
     // display is off.
     void CheckStop();
 
+    std::uint32_t Now() const { return clock_->TickCount(); }
     std::uint32_t frameStart() const { return frameStart_; }
     std::uint32_t framePeriod() const { return framePeriod_; }
 

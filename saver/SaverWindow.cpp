@@ -19,6 +19,13 @@ Function User32Function(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
 }
 
+// The display's refresh rate in hertz; 0 where the system does not say.
+std::uint32_t DisplayHertz() {
+    DEVMODEA display{};
+    display.dmSize = sizeof display;
+    return EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &display) ? display.dmDisplayFrequency : 0;
+}
+
 // Asks the system to tell the window when the display goes off and on.
 UniquePowerNotification RegisterDisplayState(HWND window) {
     const auto registerNotification =
@@ -159,6 +166,7 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         stopRequested = false;
         displayOff = false;
         displayStateNotification = RegisterDisplayState(window);
+        presentBatch_.SetRefreshPeriod(RefreshPeriodMs(DisplayHertz()));
         surfaceReady.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         DWORD threadId = 0;
         renderThread.reset(CreateThread(nullptr, 0, RenderThreadProc, this, 0, &threadId));

@@ -32,6 +32,7 @@
 #include "CommandLine.h"
 #include "FramePacer.h"
 #include "Handles.h"
+#include "PresentBatch.h"
 
 // The off-screen surface that frames are composed in. The plain form holds a
 // bitmap compatible with the screen; a program may bring its own form (with
@@ -111,6 +112,15 @@ public:
     UniqueBitmap CaptureScreen();
     void PresentRect(int x, int y, int width, int height, HDC target);
     void PresentAll(HDC target);
+    // Presents a rectangle that the render loop changed in the back buffer.
+    // In a loop paced faster than the display refreshes, the changes since
+    // the last present reach the window together, at most once per refresh:
+    // at each refresh the screen shows what it would have shown otherwise.
+    void PresentChanged(int x, int y, int width, int height);
+    // InterruptibleSleep for a pause after a run of steps: what PresentChanged
+    // held back reaches the window within it, as soon as a refresh has passed
+    // since the last present, so the last step is always shown.
+    void PauseAfterSteps(DWORD ms);
     // For an effect with nothing to draw (a window too small, no memory): the
     // window turns black, and the render thread answers a stop and nothing else.
     [[noreturn]] void ShowBlackUntilStopped();
@@ -153,6 +163,7 @@ private:
     // Waits for surfaceReady while answering messages sent to this thread.
     void WaitForSurfaceAnsweringMessages() const;
     LRESULT HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
+    void FlushPresents();
     // True when the message reported the console display state (and noted it).
     bool NoteDisplayState(WPARAM event, LPARAM setting);
     bool VerifyPassword();
@@ -163,6 +174,7 @@ private:
         void Sleep(std::uint32_t ms) override { ::Sleep(ms); }
     };
     TickCountClock tickCountClock_;
+    PresentBatch presentBatch_;
     FramePacer pacer_{tickCountClock_, stopRequested, &displayOff};
 };
 

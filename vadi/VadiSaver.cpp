@@ -47,9 +47,9 @@ void VadiSaver::Run() {
             BuildTrailTiles(settings.corridorColor);
         }
         GenerateVadi();
-        InterruptibleSleep(kPauseMs);
+        PauseAfterSteps(kPauseMs);  // shows the last segment
         WalkVadi();
-        InterruptibleSleep(kPauseMs);
+        PauseAfterSteps(kPauseMs);  // shows the last step
     }
 }
 
@@ -143,7 +143,7 @@ void VadiSaver::GenerateVadi() {
             for (const GridPoint& cell : segment.cells)
                 DrawTile(buffer.dc(), memory.get(), wallTiles[maze.cell(cell.x, cell.y) & kDrawnWalls], cell);
         }
-        PresentRect((segment.from.x - 1) * w, (segment.from.y - 1) * w, 2 * w, 2 * w, nullptr);
+        PresentChanged((segment.from.x - 1) * w, (segment.from.y - 1) * w, 2 * w, 2 * w);
         WaitNextFrame();
     }
 }
@@ -171,7 +171,7 @@ void VadiSaver::WalkVadi() {
                 DrawTile(buffer.dc(), memory.get(),
                          trailTiles[maze.cell(step.entered.x, step.entered.y) & kDrawnWalls], step.entered);
         }
-        PresentRect((step.entered.x - 1) * w, (step.entered.y - 1) * w, 3 * w, 3 * w, nullptr);
+        PresentChanged((step.entered.x - 1) * w, (step.entered.y - 1) * w, 3 * w, 3 * w);
         WaitNextFrame();
     }
 }

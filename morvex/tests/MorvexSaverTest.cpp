@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "TileTestSupport.h"
 
@@ -145,6 +146,60 @@ TEST_F(MorvexSaverTest, GridsTooSmallForAMoveKeepThePictureAndStillStop) {
                           pixels[y * c.width + x])
                     << x << "," << y;
     }
+}
+
+// The window as the screen shows it, read at every wait of a visible run at
+// the default speed: 5 ms pixel steps, three and more to a display refresh.
+TEST_F(MorvexSaverTest, PresentsAtMostOncePerRefreshAndAlwaysTheLastStep) {
+    const int width = 64, height = 64;
+    StoreSettings(5, 16, 16);
+    testing_support::TestWindow window(0, 0, width, height, WS_POPUP | WS_VISIBLE, {}, WS_EX_TOPMOST);
+    saver.window = window.get();
+    saver.mode = FullScreen;
+    const std::uint32_t refresh = 17;  // 60 Hz: the window procedure, which asks the system, is not used here
+
+    std::vector<COLORREF> shown = Pixels(WindowDC(window.get()).get(), width, height).values();
+    std::uint32_t now = 0, lastPresent = 0, paused = 0;
+    int presents = 0, movesChecked = 0;
+    bool presentedBefore = false;
+    const auto everyWait = [&](const ScriptedClock::Sleeps& sleeps) {
+        const std::uint32_t slept = sleeps.back();
+        const std::vector<COLORREF> window = Pixels(WindowDC(saver.window).get(), width, height).values();
+        std::vector<COLORREF> buffer;
+        {
+            const BufferDraw draw(saver);
+            buffer = Pixels(draw.dc(), width, height).values();
+        }
+        if (window != shown) {
+            // A present shows the whole buffer as the step left it: what a
+            // present of every step would have shown at this step.
+            EXPECT_EQ(buffer, window) << "at " << now << " ms";
+            if (presentedBefore) {
+                EXPECT_GE(now - lastPresent, refresh) << "two presents within one refresh, at " << now << " ms";
+            }
+            presentedBefore = true;
+            lastPresent = now;
+            shown = window;
+            ++presents;
+        }
+        paused = slept == 5 ? 0 : paused + slept;
+        if (paused == 60) {
+            // The last slice of the pause: the move's last step is on the screen.
+            EXPECT_EQ(buffer, window) << "the last step of a move was not presented";
+            ++movesChecked;
+        }
+        now += slept;
+        return movesChecked == 6;
+    };
+    ScriptedClock clock(saver.stopRequested, everyWait);
+    saver.SetFrameClock(clock);
+    EXPECT_THROW(saver.PlayPuzzle(MakePatternPicture(width, height)), XSaverTerm);
+    saver.window = nullptr;
+
+    EXPECT_EQ(6, movesChecked);
+    // Six moves of 16 steps of 5 ms: 96 presents before, about a quarter now.
+    EXPECT_GT(presents, 6);
+    EXPECT_LT(presents, 6 * (16 * 5 / static_cast<int>(refresh) + 2));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numeric>
 
 #include "MazeTestSupport.h"
 #include "ScriptedClock.h"
@@ -152,15 +153,27 @@ TEST_F(VadiRunTest, PacesSegmentsAndStepsBySpeed) {
         ASSERT_EQ(6, saver.maze.columns());
         const Slices& slices = clock->sleeps;
         ASSERT_GE(slices.size(), 10u + 25u + 10u + 20u + 1u);
-        const std::size_t steps = slices.size() - (10 + 25 + 10 + 20 + 1);
-        EXPECT_GE(steps, 10u) << "at least the shortest way";
-        Slices expected(10, 100);
-        expected.insert(expected.end(), 25, segmentMs);
-        expected.insert(expected.end(), 10, 100);
-        expected.insert(expected.end(), steps, stepMs);
-        expected.insert(expected.end(), 20, 100);
-        expected.push_back(segmentMs);
-        EXPECT_EQ(expected, slices);
+        // The black pause, the segments, a second's pause (in which the last
+        // segment may be shown after a slice of its own), the steps, a
+        // second's pause and the next maze's black pause, its first segment.
+        EXPECT_EQ(Slices(10, 100), Slices(slices.begin(), slices.begin() + 10));
+        EXPECT_EQ(Slices(25, segmentMs), Slices(slices.begin() + 10, slices.begin() + 35));
+        std::size_t first = 35;
+        for (std::uint32_t paused = 0; paused < 1000 && first < slices.size(); ++first) {
+            EXPECT_LE(slices[first], 100u);
+            paused += slices[first];
+        }
+        std::size_t last = slices.size() - 1;
+        EXPECT_EQ(segmentMs, slices[last]);
+        for (std::uint32_t paused = 0; paused < 2000 && last > first;) {
+            --last;
+            EXPECT_LE(slices[last], 100u);
+            paused += slices[last];
+        }
+        EXPECT_GE(last - first, 10u) << "at least the shortest way";
+        EXPECT_EQ(Slices(last - first, stepMs), Slices(slices.begin() + first, slices.begin() + last));
+        EXPECT_EQ(1000u, std::accumulate(slices.begin() + 35, slices.begin() + first, 0u));
+        EXPECT_EQ(2000u, std::accumulate(slices.begin() + last, slices.end() - 1, 0u));
     }
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// Presents no more often than the display shows them. A render loop paced at
+// a frame period shorter than one display refresh would copy to the window
+// several times per refresh, of which the screen shows only the last. The
+// loop adds each rectangle it changed; they reach the window together, as one
+// rectangle, once a refresh period has passed since the last present, and
+// at the latest a refresh after the last present when the loop pauses.
+// A loop that does not wait (period 0) or is paced at a refresh period or
+// slower presents every frame as before. Platform-free.
+
+#include <cstdint>
+
+// Left, top, right, bottom in client pixels; right and bottom exclusive.
+struct ChangedRect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    friend bool operator==(const ChangedRect&, const ChangedRect&) = default;
+};
+
+// One display refresh in whole milliseconds, rounded up so that presents one
+// period apart never come twice within a refresh; 60 Hz where the system
+// gives no rate (0 and 1 stand for the hardware's default).
+std::uint32_t RefreshPeriodMs(std::uint32_t hertz);
+
+class PresentBatch {
+public:
+    explicit PresentBatch(std::uint32_t refreshPeriodMs = RefreshPeriodMs(0)) : refreshPeriodMs_(refreshPeriodMs) {}
+
+    void SetRefreshPeriod(std::uint32_t ms) { refreshPeriodMs_ = ms; }
+    std::uint32_t refreshPeriod() const { return refreshPeriodMs_; }
+
+    // Adds a changed rectangle at tick count now, in a loop paced at
+    // framePeriodMs; true when what is pending should reach the window now.
+    bool Add(const ChangedRect& changed, std::uint32_t now, std::uint32_t framePeriodMs);
+    bool Pending() const { return pending_; }
+    // How long from now until a refresh has passed since the last present.
+    std::uint32_t TimeUntilDue(std::uint32_t now) const;
+    // What is pending, as one rectangle, presented at now; nothing is pending after.
+    ChangedRect Take(std::uint32_t now);
+
+private:
+    std::uint32_t refreshPeriodMs_;
+    ChangedRect changed_;
+    bool pending_ = false;
+    bool presentedBefore_ = false;
+    std::uint32_t lastPresent_ = 0;
+};
