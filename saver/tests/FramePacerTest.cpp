@@ -162,7 +162,9 @@ TEST_F(FramePacerTest, DisplayOffRestsInSlicesAtTheStopChecks) {
         } else {
             EXPECT_NO_THROW(call());
             // After a rest the frame timer starts afresh: no frames to catch up.
-            if (c.call == Call::CheckStop && c.offBefore) EXPECT_EQ(clock.now, pacer.frameStart());
+            if (c.call == Call::CheckStop && c.offBefore) {
+                EXPECT_EQ(clock.now, pacer.frameStart());
+            }
         }
         EXPECT_EQ(c.slices, clock.sleeps);
         stop = false;
