@@ -38,11 +38,14 @@ struct LibraryCloser { void operator()(HMODULE h) const { FreeLibrary(h); } };
 struct GdiObjectCloser { void operator()(HGDIOBJ h) const { DeleteObject(h); } };
 struct MemoryDCCloser { void operator()(HDC h) const { DeleteDC(h); } };
 struct RegistryKeyCloser { void operator()(HKEY h) const { RegCloseKey(h); } };
+// An owned window goes with its owner, so it may be gone already.
+struct WindowCloser { void operator()(HWND h) const { if (IsWindow(h)) DestroyWindow(h); } };
 
 using UniqueHandle = UniqueHandleOf<HANDLE, KernelHandleCloser>;
 using UniqueLibrary = UniqueHandleOf<HMODULE, LibraryCloser>;
 using UniqueMemoryDC = UniqueHandleOf<HDC, MemoryDCCloser>;
 using UniqueRegKey = UniqueHandleOf<HKEY, RegistryKeyCloser>;
+using UniqueWindow = UniqueHandleOf<HWND, WindowCloser>;
 template <typename GdiHandle>
 using UniqueGdiObject = UniqueHandleOf<GdiHandle, GdiObjectCloser>;
 using UniqueBitmap = UniqueGdiObject<HBITMAP>;

@@ -71,6 +71,7 @@ void ScreenSaver::RunSaverWindow() {
 
     const HWND created = CreateSaverWindow();
     if (created == nullptr) return;
+    const std::vector<UniqueWindow> monitorCovers = CoverOtherMonitors();
     WaitForSingleObject(surfaceReady.get(), kSurfaceWaitMs);
     ShowWindow(created, SW_SHOW);
     if (mode == FullScreen) {
