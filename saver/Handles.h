@@ -40,12 +40,15 @@ struct MemoryDCCloser { void operator()(HDC h) const { DeleteDC(h); } };
 struct RegistryKeyCloser { void operator()(HKEY h) const { RegCloseKey(h); } };
 // UnregisterPowerSettingNotification, looked up at run time: older systems lack it.
 struct PowerNotificationCloser { void operator()(HPOWERNOTIFY h) const; };
+// An owned window goes with its owner, so it may be gone already.
+struct WindowCloser { void operator()(HWND h) const { if (IsWindow(h)) DestroyWindow(h); } };
 
 using UniqueHandle = UniqueHandleOf<HANDLE, KernelHandleCloser>;
 using UniqueLibrary = UniqueHandleOf<HMODULE, LibraryCloser>;
 using UniqueMemoryDC = UniqueHandleOf<HDC, MemoryDCCloser>;
 using UniqueRegKey = UniqueHandleOf<HKEY, RegistryKeyCloser>;
 using UniquePowerNotification = UniqueHandleOf<HPOWERNOTIFY, PowerNotificationCloser>;
+using UniqueWindow = UniqueHandleOf<HWND, WindowCloser>;
 template <typename GdiHandle>
 using UniqueGdiObject = UniqueHandleOf<GdiHandle, GdiObjectCloser>;
 using UniqueBitmap = UniqueGdiObject<HBITMAP>;

@@ -102,6 +102,7 @@ void ScreenSaver::RunSaverWindow() {
 
     const HWND created = CreateSaverWindow();
     if (created == nullptr) return;
+    const std::vector<UniqueWindow> monitorCovers = CoverOtherMonitors();
     if (mode == FullScreen) WaitForSurfaceAnsweringMessages();
     ShowWindow(created, SW_SHOW);
     if (mode == FullScreen) {

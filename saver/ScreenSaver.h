@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "CommandLine.h"
 #include "FramePacer.h"
@@ -81,6 +82,14 @@ public:
     bool RegisterSaverClass() const;
     HWND CreateSaverWindow() const;
     LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Full screen on several monitors: a black window over every monitor but
+    // the primary, made after the saver window and owned by it, so that they
+    // go with it. Input on them ends the saver as input on the saver window
+    // does. None in the preview or on a single monitor.
+    std::vector<UniqueWindow> CoverOtherMonitors() const;
+    // One such window over rect (screen coordinates); null if it cannot be made.
+    HWND CreateMonitorCover(const RECT& rect) const;
+    LRESULT HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam);
 
     // --- Render thread ---
     void StartFrameTimer(DWORD periodMs) { pacer_.StartFrameTimer(periodMs); }
@@ -182,6 +191,7 @@ private:
 extern ScreenSaver* currentSaver;
 
 LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK MonitorCoverProc(HWND cover, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 DWORD WINAPI RenderThreadProc(void* parameter);
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +79,14 @@ TEST_F(FullScreenProcessTest, ShowsTheCapturedDesktopAndItsColour) {
     EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(width * 3 / 4, height * 3 / 4)) << "the stored colour";
     EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(width - 1, height - 1));
     EXPECT_EQ(kDesktop, ScreenPixel(width / 4, height / 4)) << "the captured desktop";
+}
+
+TEST_F(FullScreenProcessTest, OneMonitorGetsNoWindowButTheSaverWindow) {
+    ASSERT_EQ(1, GetSystemMetrics(SM_CMONITORS));
+    const HWND window = StartSaver();
+    ASSERT_NE(nullptr, window);
+    PumpMessagesFor(200);
+    EXPECT_EQ(std::vector<HWND>{window}, process->VisibleWindows());
 }
 
 TEST_F(FullScreenProcessTest, MouseReportedAtItsRestingPlaceDoesNotEndIt) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing the savers needs on a Debian machine:
-# MinGW-w64 cross compilers, Wine (64-bit and 32-bit), a virtual X display,
-# input and screenshot tools, and a Japanese font for the dialogs.
+# MinGW-w64 cross compilers, Wine (64-bit and 32-bit), a virtual X display and
+# a nested one with two monitors, input and screenshot tools, and a Japanese
+# font for the dialogs.
 # Idempotent: returns at once when everything is already there.
 set -euo pipefail
 
@@ -9,7 +10,7 @@ packages=(
   cmake ninja-build googletest
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   wine wine64 wine32:i386
-  xvfb xdotool imagemagick x11-utils fonts-ipafont-gothic
+  xvfb xserver-xephyr xdotool imagemagick x11-utils fonts-ipafont-gothic
   clang libclang-rt-14-dev
 )
 

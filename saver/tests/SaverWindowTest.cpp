@@ -431,3 +431,146 @@ TEST(SaverBackBuffer, IsPublishedUnderTheDrawLockAndBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A black window over another monitor, made here over a part of the one
+// screen (or beside it): how it answers, and its input handed over to the
+// saver window's input steps.
+class MonitorCoverTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (saver && IsWindow(saver->window)) DestroyWindow(saver->window);
+        DiscardQuitMessage();
+    }
+
+    // A new full-screen saver window with the cursor stored at rest, and a
+    // cover over rect owned by it.
+    HWND OpenCover(const RECT& rect, POINT rest) {
+        TearDown();
+        saver = std::make_unique<PacingSaver>();
+        saver->mode = FullScreen;
+        saver->instance = GetModuleHandleA(nullptr);
+        saver->RegisterSaverClass();  // fails harmlessly when already registered
+        EXPECT_NE(nullptr, saver->CreateSaverWindow());
+        saver->cursorPos = rest;
+        cover.reset(saver->CreateMonitorCover(rect));
+        EXPECT_NE(nullptr, cover.get());
+        return cover.get();
+    }
+
+    std::unique_ptr<PacingSaver> saver;
+    UniqueWindow cover;
+};
+
+COLORREF WindowPixel(HWND window, int x, int y) {
+    const WindowDC dc(window);
+    return GetPixel(dc.get(), x, y);
+}
+
+TEST_F(MonitorCoverTest, IsABlackTopmostWindowOwnedByTheSaverWindow) {
+    const RECT where{100, 50, 420, 290};
+    const HWND window = OpenCover(where, {0, 0});
+    UpdateWindow(window);
+
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    EXPECT_STRNE("WindowsScreenSaverClass", className);
+    EXPECT_EQ(static_cast<LONG>(WS_POPUP), GetWindowLongA(window, GWL_STYLE) & ~(WS_VISIBLE | WS_CLIPSIBLINGS));
+    EXPECT_EQ(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, GetWindowLongA(window, GWL_EXSTYLE));
+    EXPECT_EQ(saver->window, GetWindow(window, GW_OWNER));
+    EXPECT_EQ(0, GetWindowTextLengthA(window));
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_FALSE(IsWindowVisible(saver->window)) << "the saver window is shown by its own step";
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_TRUE(EqualRect(&where, &rect));
+    EXPECT_EQ(RGB(0, 0, 0), WindowPixel(window, 0, 0));
+    EXPECT_EQ(RGB(0, 0, 0), WindowPixel(window, 319, 239));
+
+    DestroyWindow(saver->window);
+    EXPECT_FALSE(IsWindow(window)) << "outlived the saver window that owns it";
+}
+
+TEST_F(MonitorCoverTest, AnswersEachMessageAsTheSaverWindowDoes) {
+    const RECT where{100, 50, 420, 290};
+    const POINT rest{300, 150};  // on the cover, at client 200, 100
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool passwordDialogUp;
+        Outcome outcome;
+    } cases[] = {
+        {"set cursor", WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), false, Outcome::Zero},
+        {"set cursor, password dialog up", WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), true,
+         Outcome::Default},
+        {"start screen saver", WM_SYSCOMMAND, SC_SCREENSAVE, 0, false, Outcome::Zero},
+        {"start screen saver, low bits set", WM_SYSCOMMAND, SC_SCREENSAVE | 3, 0, false, Outcome::Zero},
+        {"mouse at rest", WM_MOUSEMOVE, 0, MAKELPARAM(200, 100), false, Outcome::Default},
+        {"mouse at rest's screen position as client position", WM_MOUSEMOVE, 0, MAKELPARAM(300, 150), false,
+         Outcome::Closes},
+        {"mouse one pixel right", WM_MOUSEMOVE, 0, MAKELPARAM(201, 100), false, Outcome::Closes},
+        {"mouse one pixel down", WM_MOUSEMOVE, 0, MAKELPARAM(200, 101), false, Outcome::Closes},
+        {"key", WM_KEYDOWN, VK_SPACE, 0, false, Outcome::Closes},
+        {"system key", WM_SYSKEYDOWN, VK_MENU, 0, false, Outcome::Closes},
+        {"left button", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 100), false, Outcome::Closes},
+        {"right button", WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 100), false, Outcome::Closes},
+        {"middle button", WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(200, 100), false, Outcome::Closes},
+        {"button released", WM_LBUTTONUP, 0, MAKELPARAM(200, 100), false, Outcome::Default},
+        {"key released", WM_KEYUP, VK_SPACE, 0, false, Outcome::Default},
+        {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0, false, Outcome::Default},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND window = OpenCover(where, rest);
+        saver->passwordDialogActive = c.passwordDialogUp;
+        const WPARAM wParam = c.message == WM_SETCURSOR ? reinterpret_cast<WPARAM>(window) : c.wParam;
+        const LRESULT defaultResult =
+            c.outcome == Outcome::Default ? DefWindowProcA(window, c.message, wParam, c.lParam) : 0;
+
+        const LRESULT result = SendMessageA(window, c.message, wParam, c.lParam);
+
+        EXPECT_EQ(c.outcome == Outcome::Default ? defaultResult : 0, result);
+        EXPECT_EQ(c.outcome != Outcome::Closes, IsWindow(saver->window) != FALSE) << "the saver window";
+        EXPECT_EQ(c.outcome != Outcome::Closes, IsWindow(window) != FALSE) << "the cover";
+        if (c.message == WM_SETCURSOR) {
+            EXPECT_EQ(c.passwordDialogUp, GetCursor() != nullptr);
+        }
+    }
+}
+
+TEST_F(MonitorCoverTest, ComparesTheMouseInSignedScreenCoordinates) {
+    // Monitors left of or above the primary one lie at negative coordinates.
+    const struct {
+        const char* name;
+        RECT where;
+    } placements[] = {
+        {"right of the primary", {1024, 0, 1824, 600}},
+        {"left of the primary", {-800, 0, 0, 600}},
+        {"above and left of the primary", {-1280, -1024, 0, 0}},
+    };
+    for (const auto& p : placements) {
+        SCOPED_TRACE(p.name);
+        const POINT rest{p.where.left + 250, p.where.top + 120};
+        const struct {
+            const char* name;
+            int x, y;  // client position
+            bool closes;
+        } moves[] = {
+            {"at rest", 250, 120, false},
+            {"one pixel left", 249, 120, true},
+            {"one pixel up", 250, 119, true},
+            {"one pixel down", 250, 121, true},
+        };
+        for (const auto& m : moves) {
+            SCOPED_TRACE(m.name);
+            const HWND window = OpenCover(p.where, rest);
+            SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(m.x, m.y));
+            EXPECT_EQ(m.closes, !IsWindow(saver->window));
+        }
+    }
+}
+
+}  // namespace

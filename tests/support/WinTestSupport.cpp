@@ -436,4 +436,27 @@ HWND ChildProcess::WaitForDialog(const std::wstring& caption, DWORD ms) const {
     return nullptr;
 }
 
+namespace {
+
+struct VisibleWindowSearch {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<VisibleWindowSearch*>(data);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == search.processId && IsWindowVisible(window)) search.found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> ChildProcess::VisibleWindows() const {
+    VisibleWindowSearch search{id(), {}};
+    EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 }  // namespace testing_support

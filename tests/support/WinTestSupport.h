@@ -204,6 +204,8 @@ public:
     // Polls for a visible dialog box (class "#32770") of this process with the
     // caption; a dialog is shown once WM_INITDIALOG has filled it.
     HWND WaitForDialog(const std::wstring& caption, DWORD ms = 10000) const;
+    // The visible top-level windows of this process, topmost first.
+    std::vector<HWND> VisibleWindows() const;
 
 private:
     PROCESS_INFORMATION info_{};

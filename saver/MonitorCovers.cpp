@@ -1,0 +1,92 @@
+// The black windows over the monitors other than the primary one. The effect
+// runs on the primary monitor only, in the saver window; these windows only
+// hide the rest and hand their input to the saver window's input steps.
+#include "MonitorLayout.h"
+#include "ScreenSaver.h"
+
+#include <windowsx.h>
+
+namespace {
+
+constexpr char kCoverClass[] = "ScreenSaverMonitorCover";
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, RECT*, LPARAM data) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+        const RECT& r = info.rcMonitor;
+        reinterpret_cast<std::vector<MonitorArea>*>(data)->push_back(
+            {{r.left, r.top, r.right, r.bottom}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<UniqueWindow> ScreenSaver::CoverOtherMonitors() const {
+    std::vector<UniqueWindow> covers;
+    if (mode != FullScreen || window == nullptr) return covers;
+    std::vector<MonitorArea> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    RECT saver{};
+    GetWindowRect(window, &saver);
+    for (const ScreenRect& r : MonitorsToCover(monitors, {saver.left, saver.top, saver.right, saver.bottom})) {
+        if (const HWND cover = CreateMonitorCover({r.left, r.top, r.right, r.bottom})) covers.emplace_back(cover);
+    }
+    return covers;
+}
+
+HWND ScreenSaver::CreateMonitorCover(const RECT& rect) const {
+    WNDCLASSA coverClass{};
+    coverClass.lpfnWndProc = MonitorCoverProc;
+    coverClass.hInstance = instance;
+    coverClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    coverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    coverClass.lpszClassName = kCoverClass;
+    RegisterClassA(&coverClass);  // fails harmlessly when already registered
+
+    // Owned by the saver window: no task-bar button, destroyed with it.
+    const HWND cover = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCoverClass, nullptr, WS_POPUP, rect.left,
+                                       rect.top, rect.right - rect.left, rect.bottom - rect.top, window, nullptr,
+                                       instance, nullptr);
+    // Shown at once and without taking the activation from the saver window:
+    // it covers no part of the primary monitor, so the effect's capture of
+    // the desktop does not see it.
+    if (cover != nullptr) ShowWindow(cover, SW_SHOWNA);
+    return cover;
+}
+
+LRESULT CALLBACK MonitorCoverProc(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {
+    return currentSaver->HandleCoverMessage(cover, message, wParam, lParam);
+}
+
+LRESULT ScreenSaver::HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETCURSOR:
+        if (!passwordDialogActive) {
+            SetCursor(nullptr);
+            return 0;
+        }
+        break;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
+        break;
+    case WM_MOUSEMOVE: {
+        // Client coordinates of this window, signed; in screen coordinates
+        // they are negative on a monitor left of or above the primary one.
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(cover, &at);
+        if (at.x == cursorPos.x && at.y == cursorPos.y) break;
+        return HandleInput(message, wParam, lParam);
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        return HandleInput(message, wParam, lParam);
+    default:
+        break;
+    }
+    return DefWindowProcA(cover, message, wParam, lParam);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Which monitors the full-screen saver covers with a black window of their own.
+// Platform-free: no windows.h, so it is tested natively.
+
+#include <cstdint>
+#include <vector>
+
+// A rectangle in screen coordinates, right and bottom exclusive. Monitors left
+// of or above the primary one have negative coordinates.
+struct ScreenRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    bool operator==(const ScreenRect&) const = default;
+};
+
+struct MonitorArea {
+    ScreenRect rect;
+    bool primary = false;
+};
+
+// The monitors to cover, in the order given: every one but the primary, which
+// the saver window itself covers (saverWindow). Left out as well: empty
+// rectangles, monitors lying wholly inside the saver window (a mirror of the
+// primary) and repeats of a rectangle already listed.
+std::vector<ScreenRect> MonitorsToCover(const std::vector<MonitorArea>& monitors, const ScreenRect& saverWindow);
