@@ -30,6 +30,8 @@
 #include "FramePacer.h"
 #include "Handles.h"
 
+class DesktopSystem;
+
 // The off-screen surface that frames are composed in. The plain form holds a
 // bitmap compatible with the screen; a program may bring its own form (with
 // its own EnsureBackBuffer and CaptureScreen) in place of the plain module.
@@ -99,7 +101,12 @@ public:
     // (effects capture before they make the buffer), so the window may be shown.
     void SignalSurfaceReady() const;
     void FillBackBuffer(COLORREF color);
+    // The desktop scaled to the client size, from the source DesktopSource
+    // chooses (the screen, or the picture of the desktop background).
     UniqueBitmap CaptureScreen();
+    // Seam for tests: what the capture asks the system about the desktop.
+    void SetDesktopSystem(DesktopSystem& system) { desktopSystem_ = &system; }
+    DesktopSystem& desktopSystem() const;
     void PresentRect(int x, int y, int width, int height, HDC target);
     void PresentAll(HDC target);
 
@@ -134,6 +141,7 @@ private:
         void Sleep(std::uint32_t ms) override { ::Sleep(ms); }
     };
     TickCountClock tickCountClock_;
+    DesktopSystem* desktopSystem_ = nullptr;  // null: the system's answers
     FramePacer pacer_{tickCountClock_, stopRequested};
 };
 
