@@ -3,8 +3,9 @@
 // user's. They show the user's desktop background there: the wallpaper as
 // set, or the background colour alone when the wallpaper file is missing.
 // A test program cannot read another desktop's screen, so a probe started
-// inside that desktop runs the saver and saves what the screen shows. On the
-// user's own desktop the same savers still show the screen.
+// inside that desktop covers it with stripes, runs the saver and saves what
+// the screen shows: the stripes must not come through. On the user's own
+// desktop the same savers still show the screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +23,8 @@ namespace {
 using namespace acceptance;
 using namespace testing_support;
 
+// What the probe shows on the saver's desktop before the saver starts.
+constexpr COLORREF kProbeStripes[2] = {RGB(255, 0, 255), RGB(0, 255, 255)};
 // The wallpapers in wallpapers/: 64 by 32, four quadrants of these colours.
 constexpr COLORREF kImageQuadrants[4] = {RGB(220, 40, 40), RGB(40, 200, 40), RGB(40, 40, 220), RGB(230, 220, 40)};
 
@@ -121,6 +124,7 @@ TEST(SecureDesktopAcceptanceTest, ShowsTheWallpaperOnADesktopOfItsOwn) {
         for (int q = 0; q < 4; ++q)
             EXPECT_GE(PermilleNear(screen, kImageQuadrants[q]), 20) << "the wallpaper's quadrant " << q;
         EXPECT_GE(PermilleNear(screen, RGB(0, 0, 0)), 10) << "the effect's black";
+        for (const COLORREF stripe : kProbeStripes) EXPECT_EQ(0, PermilleNear(screen, stripe)) << "the screen copied";
         EXPECT_FALSE(key.Exists()) << "running wrote settings";
     }
 }
@@ -134,6 +138,7 @@ TEST(SecureDesktopAcceptanceTest, ShowsTheBackgroundColourWhenTheWallpaperFileIs
     EXPECT_GE(PermilleNear(screen, GetSysColor(COLOR_BACKGROUND)), 100) << "the background colour";
     EXPECT_GE(PermilleNear(screen, RGB(0, 0, 0)), 10) << "the effect's black";
     for (int q = 0; q < 4; ++q) EXPECT_EQ(0, PermilleNear(screen, kImageQuadrants[q])) << "quadrant " << q;
+    for (const COLORREF stripe : kProbeStripes) EXPECT_EQ(0, PermilleNear(screen, stripe)) << "the screen copied";
 }
 
 TEST(SecureDesktopAcceptanceTest, ShowsTheScreenOnTheUsersDesktopWhateverTheWallpaper) {
