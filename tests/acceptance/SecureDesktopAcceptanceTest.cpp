@@ -151,11 +151,13 @@ TEST(SecureDesktopAcceptanceTest, ShowsTheScreenOnTheUsersDesktopWhateverTheWall
 
     const ChildProcess process(PathOf(ProgramNamed("Zephrane")), "/s");
     ASSERT_NE(nullptr, process.WaitForWindow("WindowsScreenSaverClass"));
-    const auto blackShown = [&] {
+    // The window first shows its black buffer whole; then the tiles move.
+    const auto tilesMoving = [&] {
         const WindowDC screen(nullptr);
-        return PermilleNear(Pixels(screen.get(), width, height).values(), RGB(0, 0, 0)) >= 10;
+        const int black = PermilleNear(Pixels(screen.get(), width, height).values(), RGB(0, 0, 0));
+        return black >= 10 && black <= 800;
     };
-    ASSERT_TRUE(WaitUntil(blackShown, kEndsWithin)) << "the effect never started";
+    ASSERT_TRUE(WaitUntil(tilesMoving, kEndsWithin)) << "the effect never started";
     const WindowDC screen(nullptr);
     const std::vector<COLORREF> pixels = Pixels(screen.get(), width, height).values();
     EXPECT_GE(PermilleNear(pixels, kLeft), 100);
