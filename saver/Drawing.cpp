@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "DesktopPicture.h"
+
 BackBuffer::BackBuffer(int width, int height) {
     WindowDC screen(nullptr);
     bitmap.reset(CreateCompatibleBitmap(screen.get(), width, height));
@@ -40,6 +42,10 @@ void ScreenSaver::EndWindowDraw(HDC dc) {
 
 void ScreenSaver::SignalSurfaceReady() const {
     if (surfaceReady) SetEvent(surfaceReady.get());
+}
+
+DesktopSystem& ScreenSaver::desktopSystem() const {
+    return desktopSystem_ != nullptr ? *desktopSystem_ : SystemDesktop();
 }
 
 SIZE ScreenSaver::GetClientSize() const {

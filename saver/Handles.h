@@ -4,6 +4,7 @@
 // through a drawing step frees everything it passes.
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -55,6 +56,25 @@ using UniqueBitmap = UniqueGdiObject<HBITMAP>;
 using UniqueBrush = UniqueGdiObject<HBRUSH>;
 using UniqueFont = UniqueGdiObject<HFONT>;
 using UniqueRegion = UniqueGdiObject<HRGN>;
+
+// A COM interface pointer, released once.
+struct ComReleaser { void operator()(IUnknown* p) const { p->Release(); } };
+template <typename Interface>
+using UniqueCom = UniqueHandleOf<Interface*, ComReleaser>;
+
+// COM on the calling thread for the owner's lifetime: CoInitializeEx, and
+// CoUninitialize only if that call succeeded. A thread that already runs COM
+// in the other model keeps it (and COM stays usable).
+class ComApartment {
+public:
+    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~ComApartment() { if (SUCCEEDED(result_)) CoUninitialize(); }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    HRESULT result_;
+};
 
 // A window's device context from GetDC, given back with ReleaseDC.
 class WindowDC {

@@ -1,6 +1,7 @@
 // The plain drawing surface: a back buffer compatible with the screen and a
 // screen capture scaled to the client size. A program that brings its own
 // surface links its own module with these operations instead of this one.
+#include "DesktopPicture.h"
 #include "ScreenSaver.h"
 
 void ScreenSaver::EnsureBackBuffer() {
@@ -14,15 +15,14 @@ void ScreenSaver::EnsureBackBuffer() {
 
 UniqueBitmap ScreenSaver::CaptureScreen() {
     const SIZE size = GetClientSize();
-    const int sourceWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int sourceHeight = GetSystemMetrics(SM_CYSCREEN);
 
     WindowDC screen(nullptr);
+    const DesktopSource desktop(screen.get(), desktopSystem());
     UniqueBitmap copy(CreateCompatibleBitmap(screen.get(), size.cx, size.cy));
     const UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
     SelectionGuard select(memory.get(), copy.get());
     // Smooth the shrunk preview on displays without a palette.
     if (GetDeviceCaps(screen.get(), NUMCOLORS) == -1) SetStretchBltMode(memory.get(), HALFTONE);
-    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, screen.get(), 0, 0, sourceWidth, sourceHeight, SRCCOPY);
+    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, desktop.dc(), 0, 0, desktop.width(), desktop.height(), SRCCOPY);
     return copy;
 }

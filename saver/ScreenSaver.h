@@ -35,6 +35,8 @@
 #include "Handles.h"
 #include "PresentBatch.h"
 
+class DesktopSystem;
+
 // The off-screen surface that frames are composed in. The plain form holds a
 // bitmap compatible with the screen; a program may bring its own form (with
 // its own EnsureBackBuffer and CaptureScreen) in place of the plain module.
@@ -118,7 +120,12 @@ public:
     // (effects capture before they make the buffer), so the window may be shown.
     void SignalSurfaceReady() const;
     void FillBackBuffer(COLORREF color);
+    // The desktop scaled to the client size, from the source DesktopSource
+    // chooses (the screen, or the picture of the desktop background).
     UniqueBitmap CaptureScreen();
+    // Seam for tests: what the capture asks the system about the desktop.
+    void SetDesktopSystem(DesktopSystem& system) { desktopSystem_ = &system; }
+    DesktopSystem& desktopSystem() const;
     void PresentRect(int x, int y, int width, int height, HDC target);
     void PresentAll(HDC target);
     // Presents a rectangle that the render loop changed in the back buffer.
@@ -184,6 +191,7 @@ private:
     };
     TickCountClock tickCountClock_;
     PresentBatch presentBatch_;
+    DesktopSystem* desktopSystem_ = nullptr;  // null: the system's answers
     FramePacer pacer_{tickCountClock_, stopRequested, &displayOff};
 };
 

@@ -63,10 +63,13 @@ COLORREF ScreenPixel(int x, int y) {
 }
 
 TEST_F(FullScreenProcessTest, ShowsTheCapturedDesktopAndItsColour) {
-    // A known desktop: one colour over the whole screen.
+    // A known desktop: one colour over the whole screen, with a small mark in
+    // its corner (a screen of one colour alone is taken for one that cannot
+    // be read, and the desktop background shown instead).
     constexpr COLORREF kDesktop = RGB(200, 0, 200);
     const TestWindow desktop(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                              WS_POPUP | WS_VISIBLE, kDesktop, WS_EX_TOPMOST);
+    const TestWindow mark(0, 0, 8, 8, WS_POPUP | WS_VISIBLE, RGB(0, 0, 255), WS_EX_TOPMOST);
     PumpMessagesFor(100);
     const ScratchRegistryValue color("Software\\SaverTests\\TestSaver", "Color");
     color.SetDword(RGB(0, 255, 0));

@@ -6,7 +6,7 @@
 set -euo pipefail
 objdump=$1; shift
 # Compared in lower case.
-system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll comctl32.dll comdlg32.dll msvcrt.dll "
+system_dlls=" kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll comctl32.dll comdlg32.dll msvcrt.dll ole32.dll windowscodecs.dll "
 
 status=0
 for program in "$@"; do

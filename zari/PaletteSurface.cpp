@@ -1,5 +1,7 @@
 #include "PaletteSurface.h"
 
+#include "DesktopPicture.h"
+
 #include <cstring>
 
 namespace {
@@ -85,12 +87,11 @@ void ScreenSaver::EnsureBackBuffer() {
 
 UniqueBitmap ScreenSaver::CaptureScreen() {
     const SIZE size = GetClientSize();
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
 
     UniqueBitmap dib = CreateScreenDib(size.cx, size.cy);
     const UniquePalette palette = CreateSystemPalette();
     const WindowDC screen(nullptr);
+    const DesktopSource desktop(screen.get(), desktopSystem());
     const UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
     SelectionGuard select(memory.get(), dib.get());
     // Smooth a shrunk copy on displays with more than 256 colours; keep exact
@@ -98,6 +99,6 @@ UniqueBitmap ScreenSaver::CaptureScreen() {
     SetStretchBltMode(memory.get(), GetDeviceCaps(screen.get(), NUMCOLORS) == -1 ? HALFTONE : COLORONCOLOR);
     SelectPalette(screen.get(), palette.get(), FALSE);
     RealizePalette(screen.get());
-    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, screen.get(), 0, 0, screenWidth, screenHeight, SRCCOPY);
+    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, desktop.dc(), 0, 0, desktop.width(), desktop.height(), SRCCOPY);
     return dib;
 }

@@ -1,6 +1,7 @@
 // The palette surface on the display the tests run on: 24-bit DIBs without a
 // palette on a true-colour screen, 8-bit DIBs carrying the system palette on a
 // 256-colour screen (run the same tests under an 8-bit virtual display).
+#include "DesktopPicture.h"
 #include "PaletteSurface.h"
 #include "ZariTestSupport.h"
 
@@ -193,6 +194,34 @@ TEST(ZariSurfaceTest, CaptureIsTheWholeScreenShrunkToAPreviewInTheBuffersFormat)
             EXPECT_EQ(kStripeColors[stripe], GetPixel(dc.get(), x, y));
         }
     }
+}
+
+// A desktop of its own, as a secure saver's, without a wallpaper.
+class OwnDesktop : public DesktopSystem {
+public:
+    std::string ThreadDesktopName() override { return "ScreenSaver"; }
+    COLORREF BackgroundColor() override { return RGB(0, 255, 255); }  // a static colour of every palette
+    std::string WallpaperPath() override { return {}; }
+};
+
+TEST(ZariSurfaceTest, CaptureOnADesktopOfItsOwnIsTheBackgroundInTheBuffersFormat) {
+    const StripedScreen picture;
+    const HostWindow host(200, 150);
+    OwnDesktop desktop;
+    SurfaceSaver saver;
+    saver.window = host.get();
+    saver.SetDesktopSystem(desktop);
+    const UniqueBitmap capture = saver.CaptureScreen();
+    ASSERT_TRUE(capture);
+    const DIBSECTION d = Describe(capture.get());
+    EXPECT_EQ(200, d.dsBmih.biWidth);
+    EXPECT_EQ(150, std::abs(d.dsBmih.biHeight));
+    EXPECT_EQ(PaletteDisplay() ? 8 : 24, d.dsBm.bmBitsPixel);
+    if (PaletteDisplay()) ExpectSystemPaletteColorTable(capture.get());
+    const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    SelectionGuard select(dc.get(), capture.get());
+    for (int y = 0; y < 150; y += 7)
+        for (int x = 0; x < 200; x += 9) ASSERT_EQ(RGB(0, 255, 255), GetPixel(dc.get(), x, y)) << x << "," << y;
 }
 
 TEST(ZariSurfaceTest, EnsureBackBufferMakesOnePaletteBufferAndKeepsItBlack) {

@@ -1,0 +1,170 @@
+#include "DesktopPicture.h"
+
+#include <wincodec.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A top-down DIB section of 32 bits per pixel; bits receives its pixels.
+UniqueBitmap CreateDib32(int width, int height, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return UniqueBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+}
+
+// A string value of the key, or the decimal digits of a DWORD value; empty
+// if it is missing or of another type.
+std::string ReadText(HKEY key, const char* name) {
+    char text[64] = {};
+    DWORD type = 0, size = sizeof text - 1;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS) return {};
+    if (type == REG_SZ || type == REG_EXPAND_SZ) return std::string(text, strnlen(text, size));
+    if (type == REG_DWORD && size == sizeof(DWORD)) {
+        DWORD value = 0;
+        std::memcpy(&value, text, sizeof value);
+        return std::to_string(value);
+    }
+    return {};
+}
+
+// Images larger than this many pixels are left out rather than decoded.
+constexpr unsigned long long kMaxImagePixels = 64ull * 1024 * 1024;
+
+}  // namespace
+
+std::string DesktopSystem::ThreadDesktopName() {
+    char name[256] = {};
+    DWORD needed = 0;
+    const HDESK desktop = GetThreadDesktop(GetCurrentThreadId());  // not to be closed
+    if (desktop == nullptr || !GetUserObjectInformationA(desktop, UOI_NAME, name, sizeof name - 1, &needed))
+        return std::string(kNormalDesktopName);
+    return name;
+}
+
+COLORREF DesktopSystem::BackgroundColor() { return GetSysColor(COLOR_BACKGROUND); }
+
+std::string DesktopSystem::WallpaperPath() {
+    char path[MAX_PATH + 1] = {};
+    if (!SystemParametersInfoA(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0)) return {};
+    return path;
+}
+
+WallpaperStyle DesktopSystem::Style() {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+        return WallpaperStyleFrom({}, {});
+    const UniqueRegKey key(opened);
+    return WallpaperStyleFrom(ReadText(key.get(), "WallpaperStyle"), ReadText(key.get(), "TileWallpaper"));
+}
+
+DesktopSystem& SystemDesktop() {
+    static DesktopSystem system;
+    return system;
+}
+
+UniqueBitmap DecodeImageFile(const std::string& path) {
+    if (path.empty()) return {};
+    const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    if (length <= 0) return {};
+    std::wstring widePath(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath.data(), length);
+
+    const ComApartment com;
+    IWICImagingFactory* rawFactory = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(&rawFactory))))
+        return {};
+    const UniqueCom<IWICImagingFactory> factory(rawFactory);
+
+    IWICBitmapDecoder* rawDecoder = nullptr;
+    if (FAILED(factory.get()->CreateDecoderFromFilename(widePath.c_str(), nullptr, GENERIC_READ,
+                                                         WICDecodeMetadataCacheOnDemand, &rawDecoder)))
+        return {};
+    const UniqueCom<IWICBitmapDecoder> decoder(rawDecoder);
+
+    IWICBitmapFrameDecode* rawFrame = nullptr;
+    if (FAILED(decoder.get()->GetFrame(0, &rawFrame))) return {};
+    const UniqueCom<IWICBitmapFrameDecode> frame(rawFrame);
+
+    IWICFormatConverter* rawConverter = nullptr;
+    if (FAILED(factory.get()->CreateFormatConverter(&rawConverter))) return {};
+    const UniqueCom<IWICFormatConverter> converter(rawConverter);
+    if (FAILED(converter.get()->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
+                                           nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+        return {};
+
+    UINT width = 0, height = 0;
+    if (FAILED(converter.get()->GetSize(&width, &height)) || width == 0 || height == 0 || width > INT_MAX / 4 ||
+        height > INT_MAX || static_cast<unsigned long long>(width) * height > kMaxImagePixels)
+        return {};
+
+    void* bits = nullptr;
+    UniqueBitmap image = CreateDib32(static_cast<int>(width), static_cast<int>(height), &bits);
+    if (!image || bits == nullptr) return {};
+    const UINT stride = width * 4;
+    if (FAILED(converter.get()->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)))) return {};
+    return image;
+}
+
+UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, HBITMAP wallpaper, WallpaperStyle style) {
+    void* bits = nullptr;
+    UniqueBitmap picture = CreateDib32(width, height, &bits);
+    if (!picture) return picture;
+    const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    const SelectionGuard selected(dc.get(), picture.get());
+    {
+        const UniqueBrush brush(CreateSolidBrush(color));
+        const RECT all{0, 0, width, height};
+        FillRect(dc.get(), &all, brush.get());
+    }
+    BITMAP image{};
+    if (wallpaper == nullptr || GetObjectA(wallpaper, sizeof image, &image) == 0) return picture;
+
+    const UniqueMemoryDC source(CreateCompatibleDC(nullptr));
+    const SelectionGuard sourceSelected(source.get(), wallpaper);
+    SetStretchBltMode(dc.get(), HALFTONE);
+    SetBrushOrgEx(dc.get(), 0, 0, nullptr);
+    for (const PlacedRect& r : PlaceWallpaper(style, image.bmWidth, image.bmHeight, width, height))
+        StretchBlt(dc.get(), r.x, r.y, r.width, r.height, source.get(), 0, 0, image.bmWidth, image.bmHeight, SRCCOPY);
+    GdiFlush();
+    return picture;
+}
+
+bool ShowsOneColor(HDC dc, int width, int height) {
+    if (width <= 0 || height <= 0) return true;
+    constexpr int kBandRows = 32;
+    void* bits = nullptr;
+    const UniqueBitmap band = CreateDib32(width, kBandRows, &bits);
+    if (!band || bits == nullptr) return false;
+    const UniqueMemoryDC memory(CreateCompatibleDC(dc));
+    const SelectionGuard selected(memory.get(), band.get());
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::uint32_t first = 0;
+    for (int top = 0; top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
+        BitBlt(memory.get(), 0, 0, width, rows, dc, 0, top, SRCCOPY);
+        GdiFlush();
+        if (top == 0) first = pixels[0] & 0x00FFFFFF;
+        if ((pixels[0] & 0x00FFFFFF) != first || !IsUniform(pixels, width, rows, width)) return false;
+    }
+    return true;
+}
+
+DesktopSource::DesktopSource(HDC screen, DesktopSystem& system)
+    : screen_(screen), width_(GetSystemMetrics(SM_CXSCREEN)), height_(GetSystemMetrics(SM_CYSCREEN)) {
+    if (IsNormalDesktop(system.ThreadDesktopName()) && !ShowsOneColor(screen, width_, height_)) return;
+    const UniqueBitmap wallpaper = DecodeImageFile(system.WallpaperPath());
+    picture_ = PaintDesktopBackground(width_, height_, system.BackgroundColor(), wallpaper.get(), system.Style());
+    pictureDC_.reset(CreateCompatibleDC(screen));
+    selected_ = std::make_unique<SelectionGuard>(pictureDC_.get(), picture_.get());
+}
