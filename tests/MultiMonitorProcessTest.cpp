@@ -83,6 +83,9 @@ TEST_F(MultiMonitorProcessTest, SecondMonitorTurnsBlackWhileTheEffectRunsOnThePr
     const TestWindow primaryDesktop(0, 0, 1024, 768, WS_POPUP | WS_VISIBLE, kDesktop, WS_EX_TOPMOST);
     const TestWindow secondDesktop(kSecond.left, kSecond.top, 800, 600, WS_POPUP | WS_VISIBLE, kDesktop,
                                    WS_EX_TOPMOST);
+    // A screen of one colour counts as unreadable, and the capture takes the
+    // desktop background instead: a mark keeps the primary one readable.
+    const TestWindow mark(0, 0, 8, 8, WS_POPUP | WS_VISIBLE, RGB(255, 255, 255), WS_EX_TOPMOST);
     PumpMessagesFor(100);
     ASSERT_EQ(kDesktop, ScreenPixel(kRest.x, kRest.y));
     const ScratchRegistryValue color("Software\\SaverTests\\TestSaver", "Color");
