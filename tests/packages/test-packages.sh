@@ -64,6 +64,10 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VostikSc
 desktop_key='HKCU\Control Panel\Desktop'
 product_dir='C:\Program Files\Vostik Screen Savers'
 
+# Wine with the code page of the savers' Windows (932); in the shell itself
+# the locale may not exist.
+wine() { env LC_ALL=ja_JP.UTF-8 wine "$@"; }
+
 # reg_value KEY NAME [VIEW]: the data of a value as `reg query` prints it;
 # fails when there is none.
 reg_value() {
@@ -78,7 +82,7 @@ run_installer() { wine "$installer" /S; }
 
 # Starts the installed saver NAME with SWITCH; sets saver_pid.
 start_saver() {
-  "$loader" "C:\\windows\\system32\\$1.scr" "$2" &
+  env LC_ALL=ja_JP.UTF-8 "$loader" "C:\\windows\\system32\\$1.scr" "$2" &
   saver_pid=$!
 }
 # Waits for a visible window of the saver NAME: its full-screen window (X
@@ -169,7 +173,7 @@ test_installer() {
   else
     bits=32 machine=14c view="" loader=wine
   fi
-  export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=-all LC_ALL=ja_JP.UTF-8
+  export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=-all
   rm -rf "$work"
   mkdir -p "$work"
   echo "A fresh $arch prefix"
