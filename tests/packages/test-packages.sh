@@ -85,16 +85,22 @@ start_saver() {
   env LC_ALL=ja_JP.UTF-8 "$loader" "C:\\windows\\system32\\$1.scr" "$2" &
   saver_pid=$!
 }
-# Waits for a visible window of the saver NAME: its full-screen window (X
-# class "name.scr"), or with CAPTION a window of that caption.
+# Waits for a visible window of the saver started last: its full-screen
+# window (X class "name.scr") for NAME, or a window of the caption CAPTION if
+# given. Fails if the saver ends first, or after a minute.
 wait_for_window() {
-  local lower
-  lower=$(echo "$1" | tr 'A-Z' 'a-z')
+  local -a pattern
   if [ -n "${2:-}" ]; then
-    timeout 60 xdotool search --sync --onlyvisible --name "^$2\$" >/dev/null
+    pattern=(--name "^$2\$")
   else
-    timeout 60 xdotool search --sync --onlyvisible --classname "^$lower\.scr\$" >/dev/null
+    pattern=(--classname "^$(echo "$1" | tr 'A-Z' 'a-z')\.scr\$")
   fi
+  for _ in $(seq 300); do
+    xdotool search --onlyvisible "${pattern[@]}" >/dev/null 2>&1 && return 0
+    kill -0 "$saver_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
 }
 # Presses KEY until the saver started last has ended (at most a minute);
 # its exit code.
