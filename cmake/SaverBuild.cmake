@@ -25,19 +25,18 @@ if(WIN32)
   set_tests_properties(wine.prefix.stop PROPERTIES FIXTURES_CLEANUP WinePrefix)
 endif()
 
-# The version every program carries in its version resource.
-set(SAVER_VERSION 1.0.0)
 
 # add_saver_program(NAME SOURCES... [LIBRARIES libs...] [SURFACE library]
-#                   [DESCRIPTION text])
+#                   [DESCRIPTION text] [TEST])
 # A Windows screen-saver program NAME.scr on the framework: the entry point,
 # the resources every program carries, the program's own LIBRARIES, then its
 # drawing surface (the plain back buffer unless SURFACE names another) and the
 # framework, in the order the linker needs them. The program also gets its
 # version resource (DESCRIPTION, by default "NAME Screen Saver") and the
-# shared application manifest, from saver/resources/Program.rc.in.
+# shared application manifest, from saver/resources/Program.rc.in. Every
+# program but a TEST one is installed (component "programs").
 function(add_saver_program name)
-  cmake_parse_arguments(ARG "" "SURFACE;DESCRIPTION" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "TEST" "SURFACE;DESCRIPTION" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_SURFACE)
     set(ARG_SURFACE saver_plain_surface)
   endif()
@@ -47,10 +46,6 @@ function(add_saver_program name)
 
   set(SAVER_PROGRAM_NAME ${name})
   set(SAVER_PROGRAM_DESCRIPTION ${ARG_DESCRIPTION})
-  string(REPLACE "." ";" version_parts ${SAVER_VERSION})
-  list(GET version_parts 0 SAVER_VERSION_MAJOR)
-  list(GET version_parts 1 SAVER_VERSION_MINOR)
-  list(GET version_parts 2 SAVER_VERSION_PATCH)
   set(resources ${PROJECT_SOURCE_DIR}/saver/resources)
   set(SAVER_MANIFEST ${resources}/Program.manifest)
   set(program_rc ${CMAKE_CURRENT_BINARY_DIR}/${name}Program.rc)
@@ -63,4 +58,8 @@ function(add_saver_program name)
   target_link_libraries(${name} PRIVATE saver_entry saver_resources ${ARG_LIBRARIES} ${ARG_SURFACE} saver)
   # Where each program lands, for the checks of the built programs.
   set_property(GLOBAL APPEND PROPERTY SAVER_PROGRAM_TARGETS ${name})
+  # What the packages carry: `cmake --install <build> --component programs`.
+  if(NOT ARG_TEST)
+    install(TARGETS ${name} RUNTIME DESTINATION . COMPONENT programs)
+  endif()
 endfunction()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing the savers needs on a Debian machine:
 # MinGW-w64 cross compilers, Wine (64-bit and 32-bit), a virtual X display and
-# a nested one with two monitors, input and screenshot tools, and a Japanese
-# font for the dialogs.
+# a nested one with two monitors, input and screenshot tools, a Japanese font
+# for the dialogs, and NSIS and unzip for the packages.
 # Idempotent: returns at once when everything is already there.
 set -euo pipefail
 
@@ -12,6 +12,7 @@ packages=(
   wine wine64 wine32:i386
   xvfb xserver-xephyr xdotool imagemagick x11-utils fonts-ipafont-gothic
   clang libclang-rt-14-dev
+  nsis unzip
 )
 
 missing=()
