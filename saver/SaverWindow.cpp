@@ -10,6 +10,9 @@ constexpr char kPreviewClass[] = "WindowsScreenSaverSmallPlayClass";
 
 using VerifyScreenSavePwdFn = BOOL(WINAPI*)(HWND owner);
 
+// A message number that nobody posts: a peek filter that matches nothing.
+constexpr UINT kNoMessage = WM_APP + 0x3FFF;
+
 // GUID_CONSOLE_DISPLAY_STATE: its data is 0 off, 1 on, 2 dimmed.
 constexpr GUID kConsoleDisplayState = {0x6FE69556, 0x704A, 0x47A0, {0x8F, 0x24, 0xC2, 0x8D, 0x93, 0x6F, 0xDA, 0x47}};
 
@@ -128,8 +131,11 @@ void ScreenSaver::WaitForSurfaceAnsweringMessages() const {
         const DWORD result = MsgWaitForMultipleObjects(ready ? 1 : 0, &ready, FALSE, kSurfaceWaitMs - waited,
                                                        QS_SENDMESSAGE);
         if (result != WAIT_OBJECT_0 + (ready ? 1 : 0)) return;  // ready, timed out or failed
+        // Peeking handles the sent messages. Its filter matches no message,
+        // so posted and input messages stay untouched in the queue: a mouse
+        // message peeked here would reach the loop with a stale position.
         MSG message;
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        PeekMessageA(&message, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
     }
 }
 
