@@ -132,8 +132,9 @@ void ScreenSaver::WaitForSurfaceAnsweringMessages() const {
                                                        QS_SENDMESSAGE);
         if (result != WAIT_OBJECT_0 + (ready ? 1 : 0)) return;  // ready, timed out or failed
         // Peeking handles the sent messages. Its filter matches no message,
-        // so posted and input messages stay untouched in the queue: a mouse
-        // message peeked here would reach the loop with a stale position.
+        // so posted and input messages stay untouched for the loop (under
+        // Wine, a peek at every message here made the first mouse move after
+        // the window came up go unanswered now and then).
         MSG message;
         PeekMessageA(&message, nullptr, kNoMessage, kNoMessage, PM_NOREMOVE);
     }
