@@ -131,12 +131,15 @@ void OrvalisSaver::InitDialog() {
     for (int bit = 0; bit < 4; ++bit)
         if (settings.shapeMask & (1 << bit)) CheckDlgButton(window, kShapeBoxes[bit], BST_CHECKED);
 
-    SendDlgItemMessageA(window, IDC_SPEED_SLIDER, TBM_SETRANGE, FALSE, MAKELONG(0, 10));
+    constexpr SettingRange speeds = RangeOf(&OrvalisSettings::speed);
+    constexpr SettingRange sizes = RangeOf(&OrvalisSettings::size);
+    constexpr SettingRange counts = RangeOf(&OrvalisSettings::numSpots);
+    SendDlgItemMessageA(window, IDC_SPEED_SLIDER, TBM_SETRANGE, FALSE, MAKELONG(speeds.low, speeds.high));
     SendDlgItemMessageA(window, IDC_SPEED_SLIDER, TBM_SETPOS, TRUE, settings.speed);
     // Up-down ranges are (upper, lower).
-    SendDlgItemMessageA(window, IDC_SIZE_SPIN, UDM_SETRANGE, 0, MAKELONG(128, 4));
+    SendDlgItemMessageA(window, IDC_SIZE_SPIN, UDM_SETRANGE, 0, MAKELONG(sizes.high, sizes.low));
     SendDlgItemMessageA(window, IDC_SIZE_SPIN, UDM_SETPOS, 0, LOWORD(settings.size));
-    SendDlgItemMessageA(window, IDC_COUNT_SPIN, UDM_SETRANGE, 0, MAKELONG(50, 1));
+    SendDlgItemMessageA(window, IDC_COUNT_SPIN, UDM_SETRANGE, 0, MAKELONG(counts.high, counts.low));
     SendDlgItemMessageA(window, IDC_COUNT_SPIN, UDM_SETPOS, 0, LOWORD(settings.numSpots));
 }
 

@@ -15,27 +15,26 @@ constexpr std::int32_t kSquareBit = 1 << 3;
 constexpr std::int32_t kAllShapes = kCircleBit | kEllipseBit | kStarBit | kSquareBit;
 
 struct OrvalisSettings {
-    std::int32_t size = 50;            // spot radius at full-screen size, 4 to 128
-    std::int32_t numSpots = 10;        // 1 to 50
-    std::int32_t speed = 5;            // 0 to 10; frame period 220 - 20 * speed ms
+    std::int32_t size = 50;            // spot radius at full-screen size
+    std::int32_t numSpots = 10;
+    std::int32_t speed = 5;            // frame period 220 - 20 * speed ms
     std::int32_t combinationType = 0;  // 0: shapes add up (OR); anything else: XOR
     std::int32_t shapeMask = kAllShapes;
 
     static constexpr const char* kKey = "Software\\vostik\\ssaver\\Orvalis";
     // Registry order.
     static constexpr SettingValue<OrvalisSettings> kValues[] = {
-        {"Size", &OrvalisSettings::size, 50},
-        {"Num Spots", &OrvalisSettings::numSpots, 10},
-        {"Shape", &OrvalisSettings::shapeMask, kAllShapes},
-        {"Combination Type", &OrvalisSettings::combinationType, 0},
-        {"Speed", &OrvalisSettings::speed, 5},
+        {"Size", &OrvalisSettings::size, SettingRange{4, 128}},
+        {"Num Spots", &OrvalisSettings::numSpots, SettingRange{1, 50}},
+        {"Shape", &OrvalisSettings::shapeMask},
+        {"Combination Type", &OrvalisSettings::combinationType},
+        {"Speed", &OrvalisSettings::speed, SettingRange{0, 10}},
     };
 
-    // combinationType is kept as stored: only zero or non-zero matters.
+    // combinationType is kept as stored: only zero or non-zero matters. The
+    // shape mask keeps its known bits and is never empty.
     void ClampSettings() {
-        speed = ClampSigned(speed, 0, 10);
-        size = ClampSigned(size, 4, 128);
-        numSpots = ClampSigned(numSpots, 1, 50);
+        ClampToRanges(*this);
         shapeMask &= kAllShapes;
         if (shapeMask == 0) shapeMask = kAllShapes;
     }

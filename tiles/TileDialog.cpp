@@ -9,7 +9,8 @@
 namespace {
 
 void SetUpSpin(HWND spin, std::int32_t value) {
-    SendMessageA(spin, UDM_SETRANGE, 0, MAKELONG(TileSettings::kMaxTileSize, TileSettings::kMinTileSize));
+    constexpr SettingRange sizes = RangeOf(&TileSettings::cx);
+    SendMessageA(spin, UDM_SETRANGE, 0, MAKELONG(sizes.high, sizes.low));
     SendMessageA(spin, UDM_SETPOS, 0, MAKELONG(static_cast<WORD>(value), 0));
 }
 
@@ -23,7 +24,8 @@ std::int32_t SpinReply(HWND spin) {
 
 void InitializeTileDialog(HWND dialog, const TileSettings& settings, HINSTANCE instance) {
     const HWND slider = GetDlgItem(dialog, IDC_TILE_SPEED_SLIDER);
-    SendMessageA(slider, TBM_SETRANGE, FALSE, MAKELONG(TileSettings::kMinSpeed, TileSettings::kMaxSpeed));
+    constexpr SettingRange speeds = RangeOf(&TileSettings::speed);
+    SendMessageA(slider, TBM_SETRANGE, FALSE, MAKELONG(speeds.low, speeds.high));
     SendMessageA(slider, TBM_SETPOS, TRUE, settings.speed);
     SetUpSpin(GetDlgItem(dialog, IDC_TILE_WIDTH_SPIN), settings.cx);
     SetUpSpin(GetDlgItem(dialog, IDC_TILE_HEIGHT_SPIN), settings.cy);

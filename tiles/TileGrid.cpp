@@ -21,8 +21,8 @@ TileGrid ComputeTileGrid(const TileSettings& settings, std::int32_t width, std::
         grid.tileWidth = ScaleToPreview(settings.cx, width, screenWidth);
         grid.tileHeight = ScaleToPreview(settings.cy, height, screenHeight);
     }
-    grid.tileWidth = std::max(grid.tileWidth, TileSettings::kMinTileSize);
-    grid.tileHeight = std::max(grid.tileHeight, TileSettings::kMinTileSize);
+    grid.tileWidth = std::max(grid.tileWidth, TileSettings::kTileSizes.low);
+    grid.tileHeight = std::max(grid.tileHeight, TileSettings::kTileSizes.low);
     grid.columns = std::max(width, 0) / grid.tileWidth;
     grid.rows = std::max(height, 0) / grid.tileHeight;
     return grid;

@@ -13,8 +13,8 @@
 #include "TileSettings.h"
 
 struct TileGrid {
-    std::int32_t tileWidth = TileSettings::kMinTileSize;   // client pixels, at least 8
-    std::int32_t tileHeight = TileSettings::kMinTileSize;  // client pixels, at least 8
+    std::int32_t tileWidth = TileSettings::kTileSizes.low;   // client pixels, at least 8
+    std::int32_t tileHeight = TileSettings::kTileSizes.low;  // client pixels, at least 8
     std::int32_t columns = 0;                              // whole tiles across
     std::int32_t rows = 0;                                 // whole tiles down
 

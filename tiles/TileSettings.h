@@ -13,32 +13,25 @@
 #include "SettingValue.h"
 
 struct TileSettings {
-    static constexpr std::int32_t kMinTileSize = 8;
-    static constexpr std::int32_t kMaxTileSize = 128;
-    static constexpr std::int32_t kDefaultTileSize = 48;
-    static constexpr std::int32_t kMinSpeed = 0;
-    static constexpr std::int32_t kMaxSpeed = 10;
-    static constexpr std::int32_t kDefaultSpeed = 5;
+    // The tile sizes' range, which the grid's scaled tiles keep too.
+    static constexpr SettingRange kTileSizes{8, 128};
 
-    std::int32_t cx = kDefaultTileSize;  // tile width in pixels at full-screen size
-    std::int32_t cy = kDefaultTileSize;  // tile height in pixels at full-screen size
-    std::int32_t speed = kDefaultSpeed;  // larger is faster; each effect gives it its meaning
+    std::int32_t cx = 48;    // tile width in pixels at full-screen size
+    std::int32_t cy = 48;    // tile height in pixels at full-screen size
+    std::int32_t speed = 5;  // larger is faster; each effect gives it its meaning
 
-    // Signed: a stored value with the top bit set counts as negative.
-    void ClampSettings() {
-        speed = ClampSigned(speed, kMinSpeed, kMaxSpeed);
-        cx = ClampSigned(cx, kMinTileSize, kMaxTileSize);
-        cy = ClampSigned(cy, kMinTileSize, kMaxTileSize);
-    }
+    // Registry order. Signed: a stored value with the top bit set counts as negative.
+    static constexpr SettingValue<TileSettings> kValues[] = {
+        {"speed", &TileSettings::speed, SettingRange{0, 10}},
+        {"cx", &TileSettings::cx, kTileSizes},
+        {"cy", &TileSettings::cy, kTileSizes},
+    };
+
+    void ClampSettings() { ClampToRanges(*this); }
 };
 
 // The tile settings stored under one program's key.
 template <const char* Key>
 struct KeyedTileSettings : TileSettings {
     static constexpr const char* kKey = Key;
-    static constexpr SettingValue<KeyedTileSettings> kValues[] = {
-        {"speed", &KeyedTileSettings::speed, kDefaultSpeed},
-        {"cx", &KeyedTileSettings::cx, kDefaultTileSize},
-        {"cy", &KeyedTileSettings::cy, kDefaultTileSize},
-    };
 };

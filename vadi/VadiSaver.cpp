@@ -206,9 +206,11 @@ void VadiSaver::InitDialog() {
     CheckRadioButton(window, IDC_TRAIL_FIXED, IDC_TRAIL_RANDOM,
                      settings.corridorColorType == 0 ? IDC_TRAIL_FIXED : IDC_TRAIL_RANDOM);
     EnableWindow(GetDlgItem(window, IDC_TRAIL_CHOOSE), settings.corridorColorType == 0);
-    SendMessageA(speed, TBM_SETRANGE, FALSE, MAKELPARAM(0, VadiSettings::kMaxSpeed));
+    constexpr SettingRange speeds = RangeOf(&VadiSettings::speed);
+    constexpr SettingRange widths = RangeOf(&VadiSettings::width);
+    SendMessageA(speed, TBM_SETRANGE, FALSE, MAKELPARAM(speeds.low, speeds.high));
     SendMessageA(speed, TBM_SETPOS, TRUE, settings.speed);
-    SendMessageA(spin, UDM_SETRANGE, 0, MAKELPARAM(VadiSettings::kMaxWidth, VadiSettings::kMinWidth));
+    SendMessageA(spin, UDM_SETRANGE, 0, MAKELPARAM(widths.high, widths.low));
     SendMessageA(spin, UDM_SETPOS, 0, MAKELPARAM(LOWORD(settings.width), 0));
     for (COLORREF& color : customColors) color = RGB(255, 255, 255);
     AttachLinkLabel(window, kLinkLabelControlId, kVadiAuthorUrl,

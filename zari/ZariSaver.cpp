@@ -99,14 +99,15 @@ bool ZariSaver::SurfaceHolds(int columns, int rows) const {
 
 BOOL ZariSaver::DialogProc(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
+        constexpr SettingRange seconds = RangeOf(&ZariSettings::rewind);
         LoadSettings(settings);
-        SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_SETRANGE, 0,
-                            MAKELONG(ZariSettings::kMaxRewind, ZariSettings::kMinRewind));
+        SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_SETRANGE, 0, MAKELONG(seconds.high, seconds.low));
         SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_SETPOS, 0, MAKELONG(LOWORD(settings.rewind), 0));
         AttachLinkLabel(window, kLinkLabelControlId, kZariAuthorUrl,
                         LoadCursorA(instance, MAKEINTRESOURCEA(kHandCursorId)));
         return TRUE;
+    }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDOK: {

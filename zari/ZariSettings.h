@@ -7,16 +7,12 @@
 #include "SettingValue.h"
 
 struct ZariSettings {
-    static constexpr std::int32_t kMinRewind = 1;
-    static constexpr std::int32_t kMaxRewind = 60;
-    static constexpr std::int32_t kDefaultRewind = 5;
-
-    std::int32_t rewind = kDefaultRewind;  // seconds of black between two falls
+    std::int32_t rewind = 5;  // seconds of black between two falls
 
     static constexpr const char* kKey = "Software\\Vostik\\ssaver\\Zari";
     static constexpr SettingValue<ZariSettings> kValues[] = {
-        {"Rewind", &ZariSettings::rewind, kDefaultRewind},
+        {"Rewind", &ZariSettings::rewind, SettingRange{1, 60}},
     };
 
-    void ClampSettings() { rewind = ClampSigned(rewind, kMinRewind, kMaxRewind); }
+    void ClampSettings() { ClampToRanges(*this); }
 };

@@ -39,7 +39,10 @@ void Measure(int width, int height, int runs) {
     OrvalisSaver saver;
     saver.window = window;
     saver.mode = FullScreen;
-    saver.settings = {128, 50, 10, 0, 15};
+    // The largest spots, the most of them, every shape, at the fastest speed.
+    saver.settings.size = 128;
+    saver.settings.numSpots = 50;
+    saver.settings.speed = 10;
     saver.desktopImage = bench::MakePicture(width, height);
     saver.EnsureBackBuffer();
     CrtRandom random(1);

@@ -16,20 +16,27 @@ constexpr char kTestRoot[] = "Software\\SaverTests";
 // over-long name, the registry refuses to store.
 template <const char* Key, const char* ThirdName>
 struct TestRecord {
-    std::int32_t count = -1;
-    std::uint32_t color = 0xDEADBEEF;
-    std::int32_t level = -1;
+    std::int32_t count = 5;
+    std::uint32_t color = 0x0000FF;
+    std::int32_t level = 0;
 
     static constexpr const char* kKey = Key;
     static constexpr SettingValue<TestRecord> kValues[] = {
-        {"Count", &TestRecord::count, 5},
-        {"Color", &TestRecord::color, 0x0000FFu},
-        {ThirdName, &TestRecord::level, 0},
+        {"Count", &TestRecord::count, SettingRange{1, 50}},
+        {"Color", &TestRecord::color},
+        {ThirdName, &TestRecord::level, SettingRange{-3, 3}},
     };
     void ClampSettings() {
-        count = ClampSigned(count, 1, 50);
+        ClampToRanges(*this);
         if (color > 0xFFFFFF) color = 0x0000FF;
-        level = ClampSigned(level, -3, 3);
+    }
+    // Values no load leaves: a test sees what loading set.
+    static TestRecord Untouched() {
+        TestRecord record;
+        record.count = -1;
+        record.color = 0xDEADBEEF;
+        record.level = -1;
+        return record;
     }
 };
 
@@ -77,7 +84,7 @@ protected:
 };
 
 TEST_F(SettingsStoreTest, MissingKeyGivesDefaultsAndWritesNothing) {
-    Record record;
+    Record record = Record::Untouched();
     LoadSettings(record);
     EXPECT_EQ(5, record.count);
     EXPECT_EQ(0x0000FFu, record.color);
@@ -105,7 +112,7 @@ TEST_F(SettingsStoreTest, AnyUnreadableValueGivesAllDefaults) {
         DeleteTestKeys();
         WriteDwords(9, 0x123456, 2);
         WriteValue("Level", c.type, c.data, c.size);  // the last value: the others were read first
-        Record record;
+        Record record = Record::Untouched();
         LoadSettings(record);
         EXPECT_EQ(5, record.count);
         EXPECT_EQ(0x0000FFu, record.color);
@@ -128,7 +135,7 @@ TEST_F(SettingsStoreTest, LoadClampsAndSaveWritesClamped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
         WriteDwords(c.count, c.color, c.level);
-        Record record;
+        Record record = Record::Untouched();
         LoadSettings(record);
         EXPECT_EQ(c.clampedCount, record.count);
         EXPECT_EQ(c.clampedColor, record.color);
