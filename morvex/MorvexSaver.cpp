@@ -68,8 +68,8 @@ void MorvexSaver::PlayPuzzle(UniqueBitmap desktop) {
 
     if (!puzzle.CanMove()) {
         // Too few cells for a move that does not take back the last one: the
-        // picture stays as it is, and a stop is still answered within a slice.
-        for (;;) InterruptibleSleep(FramePacer::SliceMs);
+        // picture stays as it is.
+        WaitUntilStopped();
     }
     for (;;) {
         Slide(*puzzle.BeginMove(random), grid);

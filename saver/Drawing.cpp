@@ -126,7 +126,11 @@ void ScreenSaver::ShowBlackUntilStopped() {
         const SIZE size = GetClientSize();
         PatBlt(target.dc(), 0, 0, size.cx, size.cy, BLACKNESS);
     }
-    for (;;) InterruptibleSleep(1000);
+    WaitUntilStopped();
+}
+
+void ScreenSaver::WaitUntilStopped() {
+    for (;;) InterruptibleSleep(FramePacer::SliceMs);
 }
 
 void ScreenSaver::RestAfterFault() noexcept {

@@ -140,6 +140,9 @@ public:
     // For an effect with nothing to draw (a window too small, no memory): the
     // window turns black, and the render thread answers a stop and nothing else.
     [[noreturn]] void ShowBlackUntilStopped();
+    // For an effect with nothing more to draw: the window keeps what it
+    // shows, and the render thread answers a stop and nothing else.
+    [[noreturn]] void WaitUntilStopped();
     // What the render thread does after Run failed with anything but a stop:
     // black, through the back buffer when one can be had, until the stop.
     void RestAfterFault() noexcept;

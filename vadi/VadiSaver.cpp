@@ -24,11 +24,7 @@ void VadiSaver::Run() {
     EnsureBackBuffer();
     LoadSettings(settings);
     SizeGrid();
-    if (maze.empty()) {
-        // No maze fits: stay black, answering a stop at every slice.
-        PresentAll(nullptr);
-        for (;;) InterruptibleSleep(kPauseMs);
-    }
+    if (maze.empty()) ShowBlackUntilStopped();  // no maze fits
     CreateTiles();
     random.Seed(GetTickCount());
     const bool fixedColors = settings.wallColorType == 0 && settings.corridorColorType == 0;
