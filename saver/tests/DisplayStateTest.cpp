@@ -2,6 +2,7 @@
 // process: the render thread rests at its stop checks while the display is
 // off, and draws on where it left off when it comes back.
 #include "ScreenSaver.h"
+#include "ScriptedClock.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,45 +35,14 @@ public:
     std::atomic<int> presents{0};
 };
 
-// Virtual time that moves by the sleeps asked of it, each of which lasts a
-// real millisecond; records the slices and those begun after a stop request.
-class SliceClock : public FrameClock {
-public:
-    explicit SliceClock(const std::atomic<bool>& stop) : stop_(stop) {}
-    std::uint32_t TickCount() override { return now_; }
-    void Sleep(std::uint32_t ms) override {
-        now_ += ms;
-        {
-            ScopedLock<CriticalSection> lock(lock_);
-            slices_.push_back(ms);
-            if (stop_) ++afterStop_;
-        }
-        ::Sleep(1);
-    }
-    // Slices of a whole 100 ms at the end: frames here wait 20 ms at most,
-    // so these are the rest.
-    std::size_t TrailingRestSlices() {
-        ScopedLock<CriticalSection> lock(lock_);
-        std::size_t count = 0;
-        for (auto it = slices_.rbegin(); it != slices_.rend() && *it == FramePacer::SliceMs; ++it) ++count;
-        return count;
-    }
-    std::vector<std::uint32_t> slices() {
-        ScopedLock<CriticalSection> lock(lock_);
-        return slices_;
-    }
-    int afterStop() {
-        ScopedLock<CriticalSection> lock(lock_);
-        return afterStop_;
-    }
-
-private:
-    const std::atomic<bool>& stop_;
-    std::atomic<std::uint32_t> now_{1000};
-    CriticalSection lock_;
-    std::vector<std::uint32_t> slices_;
-    int afterStop_ = 0;
-};
+// Slices of a whole 100 ms at the end: frames here wait 20 ms at most, so
+// these are the rest.
+std::size_t TrailingRestSlices(const ScriptedClock& clock) {
+    const Sleeps slices = clock.SleepsSoFar();
+    std::size_t count = 0;
+    for (auto it = slices.rbegin(); it != slices.rend() && *it == FramePacer::SliceMs; ++it) ++count;
+    return count;
+}
 
 LRESULT SendPowerSetting(HWND window, const GUID& setting, DWORD data) {
     alignas(POWERBROADCAST_SETTING) unsigned char bytes[sizeof(POWERBROADCAST_SETTING) + sizeof data]{};
@@ -108,12 +78,13 @@ protected:
     }
     // Until the render thread has rested for a few slices.
     bool WaitForRest(std::size_t slices = 3) {
-        return WaitUntil([&] { return clock.TrailingRestSlices() >= slices; }, 5000);
+        return WaitUntil([&] { return TrailingRestSlices(clock) >= slices; }, 5000);
     }
 
     TestWindow host{10, 10, 80, 60, WS_OVERLAPPEDWINDOW | WS_VISIBLE};
     CountingSaver saver;
-    SliceClock clock{saver.stopRequested};
+    // Virtual time; each sleep also lasts a real millisecond.
+    ScriptedClock clock{saver.stopRequested, ScriptedClock::Never(), 1000, 1};
     HWND window = nullptr;
 };
 
@@ -133,7 +104,7 @@ TEST_F(DisplayStateTest, DisplayOffRestsAndDisplayOnDrawsOn) {
 
     EXPECT_EQ(TRUE, SendPowerSetting(window, kConsoleDisplayState, 1));
     EXPECT_TRUE(WaitUntil([&] { return saver.presents > presentsWhenResting + 3; }, 5000));
-    for (const std::uint32_t slice : clock.slices()) EXPECT_LE(slice, FramePacer::SliceMs);
+    for (const std::uint32_t slice : clock.SleepsSoFar()) EXPECT_LE(slice, FramePacer::SliceMs);
 }
 
 TEST_F(DisplayStateTest, StopWhileRestingEndsWithinOneSlice) {
@@ -141,7 +112,7 @@ TEST_F(DisplayStateTest, StopWhileRestingEndsWithinOneSlice) {
     ASSERT_TRUE(WaitForRest());
     DestroyWindow(window);  // joins the render thread
     EXPECT_FALSE(saver.renderThread);
-    EXPECT_LE(clock.afterStop(), 1) << "slept on after the stop";
+    EXPECT_LE(clock.SleepsAfterStop(), 1) << "slept on after the stop";
 }
 
 TEST_F(DisplayStateTest, OtherPowerMessagesChangeNothing) {

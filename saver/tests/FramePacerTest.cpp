@@ -1,4 +1,5 @@
 #include "FramePacer.h"
+#include "ScriptedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -6,37 +7,23 @@
 
 namespace {
 
-// A clock whose time moves only by the sleeps asked of it and by work the
-// test declares; it may request a stop while one of its sleeps runs.
-class ScriptedClock : public FrameClock {
-public:
-    explicit ScriptedClock(std::atomic<bool>& stop) : stop_(stop) {}
-
-    std::uint32_t TickCount() override { return now; }
-    void Sleep(std::uint32_t ms) override {
-        sleeps.push_back(ms);
-        now += ms;
-        if (sleeps.size() == stopDuringSleep) stop_ = true;
-        if (sleeps.size() == displayOffDuringSleep) displayOff = true;
-        if (sleeps.size() == displayOnDuringSleep) displayOff = false;
-    }
-
-    std::uint32_t now = 1000;
-    std::vector<std::uint32_t> sleeps;
-    std::size_t stopDuringSleep = 0;  // 1-based index of the sleep; 0: never
-    std::size_t displayOffDuringSleep = 0;
-    std::size_t displayOnDuringSleep = 0;
-    std::atomic<bool> displayOff{false};
-
-private:
-    std::atomic<bool>& stop_;
-};
+using testing_support::ScriptedClock;
 
 class FramePacerTest : public ::testing::Test {
 protected:
+    // The 1-based number of the sleep during which the stop is requested or
+    // the display goes off or on; 0: never.
+    std::size_t stopDuringSleep = 0;
+    std::size_t displayOffDuringSleep = 0;
+    std::size_t displayOnDuringSleep = 0;
     std::atomic<bool> stop{false};
-    ScriptedClock clock{stop};
-    FramePacer pacer{clock, stop, &clock.displayOff};
+    std::atomic<bool> displayOff{false};
+    ScriptedClock clock{stop, [this](const ScriptedClock::Sleeps& sleeps) {
+                            if (sleeps.size() == displayOffDuringSleep) displayOff = true;
+                            if (sleeps.size() == displayOnDuringSleep) displayOff = false;
+                            return sleeps.size() == stopDuringSleep;
+                        }};
+    FramePacer pacer{clock, stop, &displayOff};
 };
 
 using Sleeps = std::vector<std::uint32_t>;
@@ -61,7 +48,7 @@ TEST_F(FramePacerTest, InterruptibleSleepCutsIntoSlices) {
 }
 
 TEST_F(FramePacerTest, StopEndsSleepAfterTheSliceItCameIn) {
-    clock.stopDuringSleep = 3;
+    stopDuringSleep = 3;
     EXPECT_THROW(pacer.InterruptibleSleep(5000), XSaverTerm);
     EXPECT_EQ(Sleeps({100, 100, 100}), clock.sleeps);
 }
@@ -91,23 +78,23 @@ TEST_F(FramePacerTest, WaitNextFrameSleepsTheRestOfThePeriod) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clock.sleeps.clear();
-        clock.now = c.start;
+        clock.SetTickCount(c.start);
         pacer.StartFrameTimer(c.period);
         EXPECT_EQ(c.start, pacer.frameStart());
         EXPECT_EQ(c.period, pacer.framePeriod());
-        clock.now += c.work;
+        clock.Advance(c.work);
 
         pacer.WaitNextFrame();
 
         EXPECT_EQ(c.slices, clock.sleeps);
         // The next frame begins at the end of the wait, late frames are not made up.
-        EXPECT_EQ(clock.now, pacer.frameStart());
+        EXPECT_EQ(clock.TickCount(), pacer.frameStart());
     }
 }
 
 TEST_F(FramePacerTest, OverlongFrameStillChecksForStop) {
     pacer.StartFrameTimer(50);
-    clock.now += 80;
+    clock.Advance(80);
     stop = true;
     EXPECT_THROW(pacer.WaitNextFrame(), XSaverTerm);
     EXPECT_TRUE(clock.sleeps.empty());
@@ -141,14 +128,14 @@ TEST_F(FramePacerTest, DisplayOffRestsInSlicesAtTheStopChecks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clock.sleeps.clear();
-        clock.now = 1000;
+        clock.SetTickCount(1000);
         stop = c.stops && c.stopDuring == 0;
-        clock.displayOff = c.offBefore;
-        clock.displayOffDuringSleep = c.offDuring;
-        clock.displayOnDuringSleep = c.onDuring;
-        clock.stopDuringSleep = c.stopDuring;
+        displayOff = c.offBefore;
+        displayOffDuringSleep = c.offDuring;
+        displayOnDuringSleep = c.onDuring;
+        stopDuringSleep = c.stopDuring;
         pacer.StartFrameTimer(50);
-        clock.now += 20;  // the frame's own work
+        clock.Advance(20);  // the frame's own work
 
         const auto call = [&] {
             switch (c.call) {
@@ -163,7 +150,7 @@ TEST_F(FramePacerTest, DisplayOffRestsInSlicesAtTheStopChecks) {
             EXPECT_NO_THROW(call());
             // After a rest the frame timer starts afresh: no frames to catch up.
             if (c.call == Call::CheckStop && c.offBefore) {
-                EXPECT_EQ(clock.now, pacer.frameStart());
+                EXPECT_EQ(clock.TickCount(), pacer.frameStart());
             }
         }
         EXPECT_EQ(c.slices, clock.sleeps);

@@ -1,6 +1,7 @@
 // The saver window driven for real, in this process: messages go to the real
 // window procedure, the password switch lives in the real (Wine) registry.
 #include "ScreenSaver.h"
+#include "ScriptedClock.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,19 +37,6 @@ private:
         std::atomic<bool>& flag;
         ~RunEndsFlag() { flag = true; }
     };
-};
-
-// The real tick count and sleep, with every slice recorded.
-class RecordingClock : public FrameClock {
-public:
-    std::uint32_t TickCount() override { return GetTickCount(); }
-    void Sleep(std::uint32_t ms) override {
-        slices.push_back(ms);
-        sleeping = true;
-        ::Sleep(ms);
-    }
-    std::vector<std::uint32_t> slices;
-    std::atomic<bool> sleeping{false};
 };
 
 bool WaitUntil(const std::atomic<bool>& flag, DWORD ms = 5000) {
@@ -258,9 +246,9 @@ TEST_P(SaverWindowTest, StopDuringLongSleepEndsAtTheNextSlice) {
     DestroyWindow(window);
 
     EXPECT_TRUE(saver->runEnded);
-    ASSERT_FALSE(clock.slices.empty());
-    EXPECT_LT(clock.slices.size(), 50u) << "the sleep ran to its end";
-    for (const std::uint32_t slice : clock.slices) EXPECT_LE(slice, 100u);
+    ASSERT_FALSE(clock.slices().empty());
+    EXPECT_LT(clock.slices().size(), 50u) << "the sleep ran to its end";
+    for (const std::uint32_t slice : clock.slices()) EXPECT_LE(slice, 100u);
     saver.reset();  // before the clock it points to
 }
 

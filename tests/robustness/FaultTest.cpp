@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ScreenSaver.h"
+#include "ScriptedClock.h"
 #include "TestSaverResources.h"
 #include "WinTestSupport.h"
 
@@ -48,27 +49,6 @@ private:
     Failure failure_;
 };
 
-// The real tick count and sleep; every slice is recorded.
-class SleepRecorder : public FrameClock {
-public:
-    std::uint32_t TickCount() override { return GetTickCount(); }
-    void Sleep(std::uint32_t ms) override {
-        {
-            ScopedLock<CriticalSection> lock(lock_);
-            slices_.push_back(ms);
-        }
-        ::Sleep(ms);
-    }
-    std::vector<std::uint32_t> slices() {
-        ScopedLock<CriticalSection> lock(lock_);
-        return slices_;
-    }
-
-private:
-    CriticalSection lock_;
-    std::vector<std::uint32_t> slices_;
-};
-
 bool WindowIsBlack(HWND window, int width, int height) {
     const WindowDC dc(window);
     for (int y = 0; y < height; y += 5)
@@ -81,7 +61,7 @@ TEST(FailingRun, ShowsBlackAndStillAnswersTheStop) {
     for (const Failure failure : {Failure::RunBeforeItsBuffer, Failure::RunAfterDrawing}) {
         SCOPED_TRACE(failure == Failure::RunBeforeItsBuffer ? "before its buffer" : "after drawing");
         TestWindow host(10, 10, 120, 90, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-        SleepRecorder clock;
+        RecordingClock clock;
         FailingSaver saver(failure);
         saver.SetFrameClock(clock);
         saver.mode = Preview;

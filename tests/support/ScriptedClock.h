@@ -1,12 +1,23 @@
 #pragma once
-// Virtual time for a render loop under test: the tick count moves only when
-// the loop sleeps, every sleep is recorded, and once stopWhen holds for the
-// sleeps so far the stop flag is raised, so the loop throws XSaverTerm at its
-// next check.
+// The clocks that tests give a render loop (ScreenSaver::SetFrameClock).
+//
+// ScriptedClock: virtual time for a render loop under test. The tick count
+// moves only when the loop sleeps (and when the test says the loop worked),
+// every sleep is recorded, and once stopWhen holds for the sleeps so far the
+// stop flag is raised, so the loop throws XSaverTerm at its next check.
+// stopWhen runs on the loop's thread at every sleep: it may also look at or
+// change what the test watches. With a real pause, each sleep also lasts that
+// many real milliseconds, so a render thread that waits does not spin.
+//
+// RecordingClock: the real tick count and sleep, with every slice recorded.
+//
+// Both may be read from the test's thread while a render thread sleeps.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -14,13 +25,16 @@
 
 namespace testing_support {
 
+using Sleeps = std::vector<std::uint32_t>;
+
 class ScriptedClock : public FrameClock {
 public:
-    using Sleeps = std::vector<std::uint32_t>;
+    using Sleeps = testing_support::Sleeps;
     using StopWhen = std::function<bool(const Sleeps&)>;
 
-    ScriptedClock(std::atomic<bool>& stopFlag, StopWhen stopWhen, std::uint32_t startTick = 1000)
-        : stop_(stopFlag), stopWhen_(std::move(stopWhen)), now_(startTick) {}
+    ScriptedClock(std::atomic<bool>& stopFlag, StopWhen stopWhen, std::uint32_t startTick = 1000,
+                  std::uint32_t realPauseMs = 0)
+        : stop_(stopFlag), stopWhen_(std::move(stopWhen)), now_(startTick), realPauseMs_(realPauseMs) {}
 
     // Holds from the count-th sleep on; with onlyMs, counts only sleeps of
     // that length.
@@ -30,20 +44,74 @@ public:
             return counted >= count;
         };
     }
+    static StopWhen Never() {
+        return [](const Sleeps&) { return false; };
+    }
 
     std::uint32_t TickCount() override { return now_; }
     void Sleep(std::uint32_t ms) override {
         now_ += ms;
-        sleeps.push_back(ms);
-        if (stopWhen_(sleeps)) stop_ = true;
+        bool stopNow = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            sleeps.push_back(ms);
+            if (stop_) ++sleepsAfterStop_;
+            stopNow = stopWhen_(sleeps);
+        }
+        if (stopNow) stop_ = true;
+        if (realPauseMs_ != 0) std::this_thread::sleep_for(std::chrono::milliseconds(realPauseMs_));
     }
 
-    Sleeps sleeps;
+    // Time passing without a sleep: the loop's own work, or a new start.
+    void Advance(std::uint32_t ms) { now_ += ms; }
+    void SetTickCount(std::uint32_t tick) { now_ = tick; }
+
+    // A copy of the sleeps so far, safe while the loop runs.
+    Sleeps SleepsSoFar() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return sleeps;
+    }
+    // Sleeps begun after the stop flag was raised.
+    int SleepsAfterStop() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return sleepsAfterStop_;
+    }
+
+    Sleeps sleeps;  // read it directly only while no loop runs
 
 private:
     std::atomic<bool>& stop_;
     StopWhen stopWhen_;
-    std::uint32_t now_;
+    std::atomic<std::uint32_t> now_;
+    std::uint32_t realPauseMs_;
+    mutable std::mutex mutex_;
+    int sleepsAfterStop_ = 0;
+};
+
+class RecordingClock : public FrameClock {
+public:
+    std::uint32_t TickCount() override {
+        return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    }
+    void Sleep(std::uint32_t ms) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            slices_.push_back(ms);
+        }
+        sleeping = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    Sleeps slices() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return slices_;
+    }
+    std::atomic<bool> sleeping{false};  // true once the first slice began
+
+private:
+    mutable std::mutex mutex_;
+    Sleeps slices_;
 };
 
 }  // namespace testing_support
