@@ -247,11 +247,11 @@ TEST_F(OrvalisPreviewTest, DegenerateClientAreasShowBlackAndStillStop) {
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + " by " + std::to_string(size.height));
         StartPreview(size.width, size.height);
-        PumpMessagesFor(300);
+        const auto spots = static_cast<std::size_t>(size.width >= 4 && size.height >= 4 ? 10 : 0);
+        WaitUntil([&] { return saver->animation.spots().size() == spots; }, 5000);
         EXPECT_TRUE(DestroyWindow(saver->window));  // joins the render thread
         EXPECT_FALSE(saver->renderThread);
-        EXPECT_EQ(static_cast<std::size_t>(size.width >= 4 && size.height >= 4 ? 10 : 0),
-                  saver->animation.spots().size());
+        EXPECT_EQ(spots, saver->animation.spots().size());
         ClosePreview();
     }
 }
@@ -278,7 +278,15 @@ TEST_F(OrvalisPreviewTest, RunTakesItsSettingsFromTheRegistry) {
 
 TEST_F(OrvalisPreviewTest, DrawsTheShrunkDesktopInsideTheHost) {
     StartPreview(kWidth, kHeight);
-    PumpMessagesFor(1500);
+    // Until the spots have moved over the buffer a while.
+    const auto shownPixels = [&] {
+        BufferDraw draw(*saver);
+        const Pixels frame(draw.dc(), kWidth, kHeight);
+        int shown = 0;
+        for (const COLORREF pixel : frame.values()) shown += pixel != kBlack;
+        return shown;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return saver->backBuffer != nullptr && shownPixels() > 50; }, 10000));
     RECT client{};
     GetClientRect(saver->window, &client);
     EXPECT_EQ(kWidth, client.right);

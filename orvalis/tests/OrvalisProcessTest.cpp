@@ -78,7 +78,16 @@ TEST_F(OrvalisProcessTest, FullScreenShowsThePictureInSpotsOnBlack) {
     ChildProcess process(OrvalisPath(), "/s");
     const HWND saver = process.WaitForWindow("WindowsScreenSaverClass");
     ASSERT_NE(nullptr, saver);
-    PumpMessagesFor(1500);
+    // Until the screen is mostly black with spots on it.
+    WaitUntil(
+        [&] {
+            const WindowDC screen(nullptr);
+            const Pixels now(screen.get(), width, height);
+            long dark = 0;
+            for (const COLORREF pixel : now.values()) dark += pixel == RGB(0, 0, 0);
+            return dark > static_cast<long>(width) * height / 2 && dark < static_cast<long>(width) * height - 5000;
+        },
+        10000);
 
     long black = 0, shown = 0;
     {

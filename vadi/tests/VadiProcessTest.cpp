@@ -41,7 +41,14 @@ TEST(VadiProcessTest, FullScreenDrawsWallsOnTheGridOfTheChosenWidth) {
         ReleaseDC(nullptr, screen);
     }
     ASSERT_TRUE(framed);
-    PumpMessagesFor(500);
+    // Until the maze has more walls than its frame.
+    const auto greenPixels = [] {
+        const Pixels screen = Screen();
+        int green = 0;
+        for (const COLORREF color : screen.values()) green += color == kGreen;
+        return green;
+    };
+    WaitUntil([&] { return greenPixels() > 2 * (columns + rows) * 16; }, 15000);
     const Pixels pixels = Screen();
     int walls = 0;
     for (int y = 0; y < pixels.height(); ++y) {
