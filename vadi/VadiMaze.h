@@ -192,8 +192,11 @@ private:
 
 // For each colour type that is 1, a new random colour in the settings (which
 // are never saved from here). A random wall colour is at least 192 long in RGB
-// space; a random trail colour is that bright or else far enough from the wall
-// colour (for white walls: at least 192 away from white).
+// space; a random trail colour is that bright, or else passes a distance test
+// that takes the wall colour's components but white's length: with white
+// walls it is the squared distance from white, at least 192 squared; with
+// any other walls it is that distance plus (white's length minus the wall's),
+// so a dark trail passes more easily than the distance alone would let it.
 void PickRandomColors(VadiSettings& settings, CrtRandom& random);
 
 // The acceptance rules of PickRandomColors, for one triple.

@@ -51,7 +51,11 @@ void ZariSaver::Run() {
         ShowBlackUntilStopped();
     }
     {
-        // Published under the lock, like every later change of the fall.
+        // Handed over under the lock. Of the later changes only the moves
+        // (MovePhase, inside a draw step) are made under it; BeginFall and
+        // ReleasePhase run without it on this thread, the only writer. A
+        // reader on another thread (a test between two steps) takes the lock
+        // and may see a fall whose release phase has run but not its moves.
         ScopedLock<CriticalSection> lock(drawLock);
         fall = std::move(rings);
     }
