@@ -352,7 +352,8 @@ TEST(OrvalisDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
     constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
     // English takes the Japanese place unless it names its own: "Number" needs
-    // more room than its Japanese label, and its edit gives it.
+    // more room than its Japanese label, and its edit gives it; "e-mail:"
+    // needs a little more in the English font.
     const struct {
         int id;
         const wchar_t* className;
@@ -381,7 +382,7 @@ TEST(OrvalisDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
         {-1, L"Static", "0", "0", WS_GROUP, {13, 129, 8, 8}, {}},
         {-1, L"Static", "10", "10", WS_GROUP, {113, 129, 8, 8}, {}},
         {-1, L"Static", "Orvalis 1.0  by Vostik", "Orvalis 1.0  by Vostik", WS_GROUP, {7, 142, 102, 8}, {}},
-        {-1, L"Static", "e-mail:", "e-mail:", WS_GROUP, {7, 150, 21, 8}, {}},
+        {-1, L"Static", "e-mail:", "e-mail:", WS_GROUP, {7, 150, 21, 8}, Place{7, 150, 23, 8}},
         {1013, L"Static", "ov@vostik.test", "ov@vostik.test", WS_GROUP, {30, 150, 61, 8}, {}},
         {1, L"Button", "OK", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {130, 7, 50, 14}, {}},
         {2, L"Button", "ｷｬﾝｾﾙ", "Cancel", WS_TABSTOP, {130, 24, 50, 14}, {}},

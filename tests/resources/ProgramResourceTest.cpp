@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogTemplates.h"
 #include "Handles.h"
 #include "WinTestSupport.h"
 
@@ -50,6 +51,14 @@ std::vector<BYTE> ResourceBytes(HMODULE module, LPCSTR name, LPCSTR type) {
     return std::vector<BYTE>(data, data + SizeofResource(module, found));
 }
 
+// The resource of exactly that language.
+std::vector<BYTE> ResourceBytes(HMODULE module, LPCSTR name, LPCSTR type, LANGID language) {
+    const HRSRC found = FindResourceExA(module, type, name, language);
+    if (found == nullptr) return {};
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    return std::vector<BYTE>(data, data + SizeofResource(module, found));
+}
+
 class ProgramTest : public ::testing::TestWithParam<BuiltProgram> {};
 
 // --- Version resource ---------------------------------------------------
@@ -74,16 +83,21 @@ TEST_P(ProgramTest, VersionResourceNamesTheSaver) {
     EXPECT_EQ(MAKELONG(0, patch), fixed->dwFileVersionLS);
     EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
 
-    // The texts, in the language and code page that the file itself names,
-    // the way Explorer finds them.
+    // The texts, in each language and code page that the file itself names,
+    // the way Explorer finds them: Japanese, and English (United States) for
+    // every other Windows.
     struct Translation {
         WORD language, codePage;
-    }* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+    }* translations = nullptr;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
                                &length));
-    ASSERT_GE(length, sizeof(Translation));
+    ASSERT_EQ(2 * sizeof(Translation), length);
+    EXPECT_EQ(0x0411, translations[0].language);
+    EXPECT_EQ(0x0409, translations[1].language);
+    for (const Translation* translation = translations; translation != translations + 2; ++translation) {
     char block[64];
     std::snprintf(block, sizeof block, "\\StringFileInfo\\%04x%04x\\", translation->language, translation->codePage);
+    SCOPED_TRACE(block);
 
     const std::string name = program.name;
     const struct {
@@ -112,6 +126,7 @@ TEST_P(ProgramTest, VersionResourceNamesTheSaver) {
             EXPECT_EQ(0u, actual.rfind(text.expected, 0)) << "\"" << actual << "\" does not begin with the name";
         else
             EXPECT_EQ(text.expected, actual);
+    }
     }
 }
 
@@ -295,17 +310,19 @@ struct ControlPlace {
     std::string className;
     RECT rect;  // in the dialog's client area
     bool visible;
+    std::wstring text;  // of statics and buttons, whose texts the template gives
 };
 
 std::vector<ControlPlace> ControlsOf(HWND dialog) {
     std::vector<ControlPlace> controls;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        ControlPlace place{GetDlgCtrlID(child), {}, {}, (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) != 0};
+        ControlPlace place{GetDlgCtrlID(child), {}, {}, (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) != 0, {}};
         char className[64] = {};
         GetClassNameA(child, className, sizeof className);
         place.className = CharLowerA(className);
         GetWindowRect(child, &place.rect);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place.rect), 2);
+        if (place.className == "static" || place.className == "button") place.text = ControlTextW(child);
         controls.push_back(place);
     }
     return controls;
@@ -323,9 +340,11 @@ TEST_P(ProgramTest, SettingsDialogKeepsItsTemplateLayout) {
     InitCommonControls();
     const UniqueLibrary module = LoadAsData(program);
     ASSERT_TRUE(module);
-    std::vector<BYTE> dialogTemplate =
-        ResourceBytes(module.get(), MAKEINTRESOURCEA(dialogId->second), MAKEINTRESOURCEA(5) /* RT_DIALOG */);
-    ASSERT_FALSE(dialogTemplate.empty()) << "no dialog " << dialogId->second;
+    // The template of this run's language (Wine's locale), which the program
+    // shows.
+    std::vector<BYTE> dialogTemplate = ResourceBytes(module.get(), MAKEINTRESOURCEA(dialogId->second),
+                                                     MAKEINTRESOURCEA(5) /* RT_DIALOG */, LanguageOfThisRun().id);
+    ASSERT_FALSE(dialogTemplate.empty()) << "no " << LanguageOfThisRun() << " dialog " << dialogId->second;
     const HWND reference =
         CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
                                    nullptr, InertDialogProc, 0);
@@ -349,6 +368,7 @@ TEST_P(ProgramTest, SettingsDialogKeepsItsTemplateLayout) {
         EXPECT_EQ(want.id, got.id);
         EXPECT_EQ(want.className, got.className);
         EXPECT_EQ(want.visible, got.visible);
+        EXPECT_TRUE(want.text == got.text) << "text of the " << LanguageOfThisRun() << " template";
         EXPECT_EQ(want.rect.left, got.rect.left);
         EXPECT_EQ(want.rect.top, got.rect.top);
         EXPECT_EQ(want.rect.right, got.rect.right);
@@ -357,6 +377,80 @@ TEST_P(ProgramTest, SettingsDialogKeepsItsTemplateLayout) {
 
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(process.WaitForExit(5000));
+}
+
+// A control's text as shown: "&x" shows x underlined, "&&" one "&".
+std::wstring Shown(const std::wstring& text) {
+    std::wstring shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// No text of the dialog that the program shows in this run's language is cut
+// off: each needs no more room, in its control's font, than its control has.
+// Check boxes and radio buttons draw their box before the text, push buttons
+// and group boxes keep a margin on each side.
+TEST_P(ProgramTest, SettingsDialogTextsFitTheirControls) {
+    // The Japanese templates are kept as they always were, cut-off texts and
+    // all; the English ones are checked in the English run.
+    if (!IsEnglish(LanguageOfThisRun())) GTEST_SKIP() << "the English run checks the English dialogs";
+    const BuiltProgram program = GetParam();
+    const auto dialogId = kDialogTemplateId.find(program.name);
+    ASSERT_NE(kDialogTemplateId.end(), dialogId) << "no expectations for " << program.name;
+    InitCommonControls();
+    const UniqueLibrary module = LoadAsData(program);
+    ASSERT_TRUE(module);
+    std::vector<BYTE> dialogTemplate = ResourceBytes(module.get(), MAKEINTRESOURCEA(dialogId->second),
+                                                     MAKEINTRESOURCEA(5) /* RT_DIALOG */, LanguageOfThisRun().id);
+    ASSERT_FALSE(dialogTemplate.empty()) << "no " << LanguageOfThisRun() << " dialog " << dialogId->second;
+    const HWND dialog =
+        CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
+                                   nullptr, InertDialogProc, 0);
+    ASSERT_NE(nullptr, dialog);
+
+    const HDC dc = GetDC(dialog);
+    const int checkBox = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    const int pushMargin = 2 * (GetSystemMetrics(SM_CXEDGE) + 1);
+    int checked = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[64] = {};
+        GetClassNameA(child, className, sizeof className);
+        const LONG style = GetWindowLongA(child, GWL_STYLE);
+        int room = 0;
+        if (lstrcmpiA(className, "Static") == 0) {
+            if ((style & SS_TYPEMASK) > SS_RIGHT) continue;  // pictures, frames, owner drawn
+            room = 0;
+        } else if (lstrcmpiA(className, "Button") == 0) {
+            switch (style & BS_TYPEMASK) {
+            case BS_CHECKBOX:
+            case BS_AUTOCHECKBOX:
+            case BS_RADIOBUTTON:
+            case BS_AUTORADIOBUTTON: room = checkBox; break;
+            case BS_GROUPBOX: room = 2 * pushMargin + 4; break;
+            default: room = pushMargin; break;
+            }
+        } else {
+            continue;
+        }
+        const std::wstring text = Shown(WindowTextW(child));
+        if (text.empty()) continue;
+        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)));
+        SIZE needed{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+        SelectObject(dc, previous);
+        RECT client{};
+        GetClientRect(child, &client);
+        EXPECT_LE(needed.cx + room, client.right)
+            << "\"" << std::string(text.begin(), text.end()) << "\" (id " << GetDlgCtrlID(child) << ") needs "
+            << needed.cx << " + " << room << " pixels in the " << LanguageOfThisRun() << " dialog";
+        ++checked;
+    }
+    ReleaseDC(dialog, dc);
+    DestroyWindow(dialog);
+    EXPECT_GT(checked, 0);
 }
 
 void PrintTo(const BuiltProgram& program, std::ostream* out) { *out << program.name; }

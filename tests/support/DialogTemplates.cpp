@@ -50,6 +50,13 @@ private:
 
 }  // namespace
 
+DialogLanguage LanguageOfThisRun() {
+    char locale[64] = {};
+    if (GetEnvironmentVariableA("LC_ALL", locale, sizeof locale) == 0)
+        return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? kJapanese : kEnglish;
+    return std::strncmp(locale, "ja", 2) == 0 ? kJapanese : kEnglish;
+}
+
 DialogTemplateData ReadDialogTemplate(const void* data) {
     Reader read(data);
     DialogTemplateData dialog;

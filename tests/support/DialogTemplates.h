@@ -21,6 +21,13 @@ inline constexpr DialogLanguage kDialogLanguages[] = {kJapanese, kEnglish};
 inline std::ostream& operator<<(std::ostream& out, const DialogLanguage& language) { return out << language.name; }
 inline bool IsEnglish(const DialogLanguage& language) { return language.id == kEnglish.id; }
 
+// The language that the savers show their dialogs in when started from this
+// test program: Japanese when Wine runs in a Japanese locale (LC_ALL, see
+// tools/wine-run), English otherwise. Wine takes the user interface language
+// from LC_ALL (ja_JP.UTF-8 gives 0x0411, en_US.UTF-8 0x0409) and hands the
+// locale on to the programs a test starts.
+DialogLanguage LanguageOfThisRun();
+
 struct DialogItem {
     int id = 0;  // -1 for none, in both forms
     DWORD style = 0, exStyle = 0;

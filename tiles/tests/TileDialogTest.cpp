@@ -123,7 +123,8 @@ TEST_P(TileDialogTest, ShowsTheProgramsCaptionAndTexts) {
     EXPECT_EQ(Wide(english ? "Cancel" : "ｷｬﾝｾﾙ"), WindowTextW(Item(IDCANCEL)));
 
     // The statics without an id, in template order; English takes the
-    // Japanese place unless it names its own ("Width" needs more room).
+    // Japanese place unless it names its own ("Width" and "e-mail:" need
+    // more room).
     const struct {
         const char* japanese;
         const char* english;
@@ -135,7 +136,7 @@ TEST_P(TileDialogTest, ShowsTheProgramsCaptionAndTexts) {
         {"スピード(S)", "&Speed", {7, 27, TILE_SPEED_LABEL_WIDTH, 8}, {}},
         {"0", "0", {11, 59, 8, 8}, {}},
         {"10", "10", {112, 59, 8, 8}, {}},
-        {"e-mail:", "e-mail:", {7, 84, 21, 8}, {}},
+        {"e-mail:", "e-mail:", {7, 84, 21, 8}, RECT{7, 84, 23, 8}},
     };
     for (const auto& s : statics) {
         const char* text = english ? s.english : s.japanese;
@@ -325,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, TileDialogTest, ::testing::ValuesIn(test
 
 // The English template is the Japanese one control for control: ids,
 // classes, styles, tab order (and so each spin's buddy, the edit before it)
-// and places, but for the texts, the font and the room "Width" needs.
+// and places, but for the texts, the font and the room that "Width" and
+// "e-mail:" need.
 TEST(TileDialogTemplateTest, EnglishIsTheJapaneseTemplateWithItsOwnTexts) {
     const HMODULE module = GetModuleHandleA(nullptr);
     const auto japanese = testing_support::ReadDialogTemplate(module, IDD_TILE_SETTINGS, testing_support::kJapanese.id);
@@ -349,7 +351,7 @@ TEST(TileDialogTemplateTest, EnglishIsTheJapaneseTemplateWithItsOwnTexts) {
         {"幅(&W)", "&Width", 21}, {"", "", 0}, {"Spin1", "Spin1", 0}, {"高さ(&H)", "&Height", 0}, {"", "", 0},
         {"Spin1", "Spin1", 0}, {"スピード(S)", "&Speed", 0}, {"Slider1", "Slider1", 0}, {"0", "0", 0},
         {"10", "10", 0}, {"OK", "OK", 0}, {"ｷｬﾝｾﾙ", "Cancel", 0}, {"Tile savers by vostik", "Tile savers by vostik", 0},
-        {"e-mail:", "e-mail:", 0}, {"ss@vostik.test", "ss@vostik.test", 0},
+        {"e-mail:", "e-mail:", 23}, {"ss@vostik.test", "ss@vostik.test", 0},
     };
     ASSERT_EQ(std::size(texts), japanese->items.size());
     ASSERT_EQ(std::size(texts), english->items.size());

@@ -46,7 +46,8 @@ TEST(VadiDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
     const DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
     const DWORD radio = BS_AUTORADIOBUTTON;
     // English takes the Japanese place unless it names its own: "Passage
-    // width" and "One colour" need more room than their Japanese texts.
+    // width" and "One colour" need more room than their Japanese texts,
+    // "e-mail:" a little more in the English font.
     const struct {
         int id;  // -1 for none
         const char* className;
@@ -77,7 +78,7 @@ TEST(VadiDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
         {-1, "static", "0", "0", {11, 157, 8, 8}, {}, SS_CENTER | WS_GROUP, 0},
         {-1, "static", "10", "10", {112, 157, 8, 8}, {}, SS_CENTER | WS_GROUP, 0},
         {-1, "static", nullptr, nullptr, {7, 171, 89, 8}, {}, WS_GROUP, 0},  // the author
-        {-1, "static", "e-mail:", "e-mail:", {7, 179, 21, 8}, {}, WS_GROUP, 0},
+        {-1, "static", "e-mail:", "e-mail:", {7, 179, 21, 8}, Place{7, 179, 23, 8}, WS_GROUP, 0},
         {1013, "static", nullptr, nullptr, {31, 179, 61, 8}, {}, WS_GROUP, 0},  // the author's address
         {1, "button", "OK", "OK", {130, 7, 50, 14}, {}, BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
         {2, "button", "ｷｬﾝｾﾙ", "Cancel", {130, 24, 50, 14}, {}, WS_TABSTOP, 0},

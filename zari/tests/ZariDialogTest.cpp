@@ -61,7 +61,7 @@ TEST(ZariDialogTemplateTest, BothLanguagesAreTheSettingsDialogWithItsControlsInT
         {-1, L"Static", "復活までの時間(&T)", "&Time until it comes back", {7, 9, 56, 8}, Place{7, 9, 84, 8},
          kShown | WS_GROUP},
         {-1, L"Static", nullptr, nullptr, {7, 45, 102, 8}, {}, kShown | WS_GROUP},
-        {-1, L"Static", "e-mail:", "e-mail:", {7, 53, 21, 8}, {}, kShown | WS_GROUP},
+        {-1, L"Static", "e-mail:", "e-mail:", {7, 53, 21, 8}, Place{7, 53, 23, 8}, kShown | WS_GROUP},
         {1013, L"Static", nullptr, nullptr, {30, 53, 61, 8}, {}, kShown | WS_GROUP},
         {IDOK, L"Button", "OK", "OK", {130, 7, 50, 14}, Place{161, 7, 50, 14}, kShown | BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL, L"Button", "ｷｬﾝｾﾙ", "Cancel", {130, 24, 50, 14}, Place{161, 24, 50, 14}, kShown | WS_TABSTOP},
