@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <ostream>
@@ -451,6 +452,63 @@ TEST_P(ProgramTest, SettingsDialogTextsFitTheirControls) {
     ReleaseDC(dialog, dc);
     DestroyWindow(dialog);
     EXPECT_GT(checked, 0);
+}
+
+// Each edit with an up-down shows the largest number the up-down allows in
+// full, with the program's own ranges: the edit's formatting rectangle (its
+// width less the up-down inside it, its border and margins) holds the number
+// in the edit's font.
+TEST_P(ProgramTest, SettingsDialogEditsShowTheirLargestNumber) {
+    const BuiltProgram program = GetParam();
+    InitCommonControls();
+    ChildProcess process(PathOf(program), "/c");
+    ASSERT_TRUE(process.started());
+    const HWND dialog = process.WaitForWindow("#32770");
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
+
+    // The dialog's font as this process makes it from the same template:
+    // font handles do not cross processes.
+    const UniqueLibrary module = LoadAsData(program);
+    ASSERT_TRUE(module);
+    std::vector<BYTE> dialogTemplate = ResourceBytes(module.get(), MAKEINTRESOURCEA(kDialogTemplateId.at(program.name)),
+                                                     MAKEINTRESOURCEA(5) /* RT_DIALOG */, LanguageOfThisRun().id);
+    ASSERT_FALSE(dialogTemplate.empty());
+    const HWND reference =
+        CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
+                                   nullptr, InertDialogProc, 0);
+    ASSERT_NE(nullptr, reference);
+    const HDC dc = GetDC(reference);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(reference, WM_GETFONT, 0, 0)));
+
+    int checked = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[64] = {};
+        GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, UPDOWN_CLASSA) != 0) continue;
+        const HWND edit = reinterpret_cast<HWND>(SendMessageA(child, UDM_GETBUDDY, 0, 0));
+        ASSERT_NE(nullptr, edit);
+        const LRESULT range = SendMessageA(child, UDM_GETRANGE, 0, 0);
+        const std::string largest = std::to_string(std::max<short>(static_cast<short>(LOWORD(range)),
+                                                                    static_cast<short>(HIWORD(range))));
+        SIZE needed{};
+        GetTextExtentPoint32A(dc, largest.c_str(), static_cast<int>(largest.size()), &needed);
+        // The edit's formatting rectangle, from the same edit of the
+        // reference (the rectangle does not cross processes; the layout test
+        // checks that both edits have one size).
+        RECT format{};
+        SendDlgItemMessageA(reference, GetDlgCtrlID(edit), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const int room = format.right - format.left;
+        EXPECT_LE(needed.cx, room) << "\"" << largest << "\" in the edit " << GetDlgCtrlID(edit) << " of the "
+                                   << LanguageOfThisRun() << " dialog";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    SelectObject(dc, previous);
+    ReleaseDC(reference, dc);
+    DestroyWindow(reference);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(process.WaitForExit(5000));
 }
 
 void PrintTo(const BuiltProgram& program, std::ostream* out) { *out << program.name; }
