@@ -16,6 +16,17 @@ function(saver_add_test name)
   endif()
 endfunction()
 
+# saver_add_locale_run(NAME LOCALE)
+# Runs the Windows test program NAME once more, as test NAME.LOCALE, with Wine
+# in that locale (its code page and its user interface language) instead of
+# Japanese.
+function(saver_add_locale_run name locale)
+  add_test(NAME ${name}.${locale} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name}.${locale} PROPERTIES
+    TIMEOUT 600 ENVIRONMENT SAVER_WINE_LOCALE=${locale}.UTF-8
+    FIXTURES_REQUIRED WinePrefix RESOURCE_LOCK display)
+endfunction()
+
 if(WIN32)
   add_test(NAME wine.prefix.start
            COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-prefix start ${WINE_PREFIX})

@@ -35,8 +35,31 @@ int ScreenSaver::Start(HINSTANCE instance, const char* commandLine) {
     return 0;
 }
 
+LANGID DialogLanguageFor(LANGID userInterfaceLanguage) {
+    if (PRIMARYLANGID(userInterfaceLanguage) == LANG_JAPANESE) return MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+    return MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+}
+
+const DLGTEMPLATE* FindDialogTemplate(HINSTANCE module, WORD id, LANGID language) {
+    // FindResourceEx looks for this one language only, where FindResource
+    // would walk a list of languages that differs between Windows versions.
+    const HRSRC found = FindResourceExA(module, MAKEINTRESOURCEA(5) /* RT_DIALOG */, MAKEINTRESOURCEA(id), language);
+    if (found == nullptr) return nullptr;
+    const HGLOBAL loaded = LoadResource(module, found);
+    return loaded == nullptr ? nullptr : static_cast<const DLGTEMPLATE*>(LockResource(loaded));
+}
+
 void ScreenSaver::Configure() {
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(dialogId), parent, SettingsDialogProc, 0);
+    const LANGID chosen = DialogLanguage();
+    const DLGTEMPLATE* dialog = FindDialogTemplate(instance, static_cast<WORD>(dialogId), chosen);
+    if (dialog == nullptr) {
+        const LANGID other = chosen == MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)
+                                 ? MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)
+                                 : MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+        dialog = FindDialogTemplate(instance, static_cast<WORD>(dialogId), other);
+    }
+    if (dialog == nullptr) return;
+    DialogBoxIndirectParamA(instance, dialog, parent, SettingsDialogProc, 0);
 }
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

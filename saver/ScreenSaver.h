@@ -27,6 +27,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,15 @@ protected:
     UniqueBitmap bitmap;
 };
 
+// The settings dialog's language for a user interface language: Japanese
+// (LANG_JAPANESE, SUBLANG_DEFAULT) when it is any Japanese, else English
+// (LANG_ENGLISH, SUBLANG_ENGLISH_US).
+LANGID DialogLanguageFor(LANGID userInterfaceLanguage);
+
+// The dialog template id of exactly that language in module, or null; the
+// resource loader's fallback to other languages is never asked.
+const DLGTEMPLATE* FindDialogTemplate(HINSTANCE module, WORD id, LANGID language);
+
 class ScreenSaver {
 public:
     explicit ScreenSaver(WORD dialogId);
@@ -70,7 +80,12 @@ public:
     ScreenSaver& operator=(const ScreenSaver&) = delete;
 
     virtual void Run() = 0;
+    // Opens the settings dialog modally, from its template in DialogLanguage()
+    // (from the other language's when the program has only that one).
     virtual void Configure();
+    LANGID DialogLanguage() const { return DialogLanguageFor(userInterfaceLanguage()); }
+    // Seam for tests: the user's interface language, which chooses the dialog's.
+    std::function<LANGID()> userInterfaceLanguage = [] { return GetUserDefaultUILanguage(); };
     virtual BOOL DialogProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     virtual void Paint(const PAINTSTRUCT& paint);
 

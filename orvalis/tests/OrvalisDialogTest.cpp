@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "DialogTemplates.h"
 #include "LinkLabel.h"
 #include "OrvalisSaver.h"
 #include "SettingsStore.h"
@@ -17,6 +19,7 @@
 
 namespace {
 
+using testing_support::DialogLanguage;
 using testing_support::ScratchRegistryKey;
 using testing_support::Wide;
 using testing_support::WindowTextW;
@@ -111,7 +114,9 @@ TEST(OrvalisSettingsTest, SavingCreatesTheKeyWithClampedValues) {
 
 constexpr int kShapeBoxes[] = {IDC_SHAPE_CIRCLE, IDC_SHAPE_ELLIPSE, IDC_SHAPE_STAR, IDC_SHAPE_SQUARE};
 
-class OrvalisDialogTest : public ::testing::Test {
+// Every dialog test runs in both languages: the dialog procedure cannot tell
+// the templates apart.
+class OrvalisDialogTest : public ::testing::TestWithParam<DialogLanguage> {
 protected:
     static void SetUpTestSuite() {
         const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
@@ -122,10 +127,13 @@ protected:
         if (IsWindow(dialog)) DestroyWindow(dialog);
     }
 
+    // The template of the test's language, chosen as Configure chooses it.
     void Open() {
         saver.instance = GetModuleHandleA(nullptr);
-        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ORVALIS_SETTINGS), nullptr,
-                                    SettingsDialogProc, 0);
+        saver.userInterfaceLanguage = [language = GetParam().id] { return language; };
+        const DLGTEMPLATE* found = FindDialogTemplate(saver.instance, IDD_ORVALIS_SETTINGS, saver.DialogLanguage());
+        ASSERT_NE(nullptr, found);
+        dialog = CreateDialogIndirectParamA(saver.instance, found, nullptr, SettingsDialogProc, 0);
         ASSERT_NE(nullptr, dialog);
         ASSERT_EQ(dialog, saver.window);
     }
@@ -154,7 +162,7 @@ protected:
     HWND dialog = nullptr;
 };
 
-TEST_F(OrvalisDialogTest, ShowsTheDefaultsWithoutAKeyAndOkStoresThem) {
+TEST_P(OrvalisDialogTest, ShowsTheDefaultsWithoutAKeyAndOkStoresThem) {
     Open();
     EXPECT_EQ("50", EditText(IDC_SIZE_EDIT));
     EXPECT_EQ("10", EditText(IDC_COUNT_EDIT));
@@ -172,7 +180,7 @@ TEST_F(OrvalisDialogTest, ShowsTheDefaultsWithoutAKeyAndOkStoresThem) {
     ExpectStored(key, kDefaults);
 }
 
-TEST_F(OrvalisDialogTest, ShowsStoredValuesAndOkSavesWhatTheControlsHold) {
+TEST_P(OrvalisDialogTest, ShowsStoredValuesAndOkSavesWhatTheControlsHold) {
     StoreAll(key, {60, 20, 3, 7, 5});
     Open();
     EXPECT_EQ("60", EditText(IDC_SIZE_EDIT));
@@ -186,7 +194,7 @@ TEST_F(OrvalisDialogTest, ShowsStoredValuesAndOkSavesWhatTheControlsHold) {
     ExpectStored(key, {60, 20, 3, 1, 5});
 }
 
-TEST_F(OrvalisDialogTest, OkSavesEditedControls) {
+TEST_P(OrvalisDialogTest, OkSavesEditedControls) {
     Open();
     SetDlgItemTextA(dialog, IDC_SIZE_EDIT, "77");
     SetDlgItemTextA(dialog, IDC_COUNT_EDIT, "3");
@@ -198,7 +206,7 @@ TEST_F(OrvalisDialogTest, OkSavesEditedControls) {
     ExpectStored(key, {77, 3, 8, 1, 5});
 }
 
-TEST_F(OrvalisDialogTest, InvalidEntriesAreSavedAtABound) {
+TEST_P(OrvalisDialogTest, InvalidEntriesAreSavedAtABound) {
     const struct {
         const char* name;
         const char* size;
@@ -225,7 +233,7 @@ TEST_F(OrvalisDialogTest, InvalidEntriesAreSavedAtABound) {
     }
 }
 
-TEST_F(OrvalisDialogTest, CancelWritesNothing) {
+TEST_P(OrvalisDialogTest, CancelWritesNothing) {
     for (const bool keyPresent : {false, true}) {
         SCOPED_TRACE(keyPresent ? "key present" : "no key");
         key.Delete();
@@ -244,7 +252,7 @@ TEST_F(OrvalisDialogTest, CancelWritesNothing) {
     }
 }
 
-TEST_F(OrvalisDialogTest, AtLeastOneShapeStaysChecked) {
+TEST_P(OrvalisDialogTest, AtLeastOneShapeStaysChecked) {
     const struct {
         const char* name;
         std::int32_t stored;
@@ -270,7 +278,7 @@ TEST_F(OrvalisDialogTest, AtLeastOneShapeStaysChecked) {
     }
 }
 
-TEST_F(OrvalisDialogTest, OkAndCancelEndTheDialogAndOtherCommandsAreNotHandled) {
+TEST_P(OrvalisDialogTest, OkAndCancelEndTheDialogAndOtherCommandsAreNotHandled) {
     Open();
     EXPECT_FALSE(saver.DialogProc(WM_COMMAND, MAKEWPARAM(IDC_SIZE_EDIT, EN_CHANGE), 0));
     EXPECT_FALSE(saver.DialogProc(WM_TIMER, 1, 0));
@@ -278,28 +286,33 @@ TEST_F(OrvalisDialogTest, OkAndCancelEndTheDialogAndOtherCommandsAreNotHandled) 
     EXPECT_FALSE(IsWindowVisible(dialog));
 }
 
-TEST_F(OrvalisDialogTest, ControlsShowTheTemplateTextsAndTheLinkIsAttached) {
+TEST_P(OrvalisDialogTest, ControlsShowTheTemplateTextsAndTheLinkIsAttached) {
     Open();
+    const bool english = testing_support::IsEnglish(GetParam());
     const struct {
         int id;
-        const char* text;
+        const char* japanese;
+        const char* english;
     } texts[] = {
-        {IDC_SHAPE_CIRCLE, "円(&C)"},   {IDC_SHAPE_ELLIPSE, "楕円(&E)"}, {IDC_SHAPE_STAR, "星(&T)"},
-        {IDC_SHAPE_SQUARE, "正方形(&A)"}, {IDC_COMBINE_OR, "OR"},         {IDC_COMBINE_XOR, "XOR"},
-        {IDOK, "OK"},                   {IDCANCEL, "ｷｬﾝｾﾙ"},
+        {IDC_SHAPE_CIRCLE, "円(&C)", "&Circle"},     {IDC_SHAPE_ELLIPSE, "楕円(&E)", "&Ellipse"},
+        {IDC_SHAPE_STAR, "星(&T)", "S&tar"},         {IDC_SHAPE_SQUARE, "正方形(&A)", "Squ&are"},
+        {IDC_COMBINE_OR, "OR", "OR"},                {IDC_COMBINE_XOR, "XOR", "XOR"},
+        {IDOK, "OK", "OK"},                          {IDCANCEL, "ｷｬﾝｾﾙ", "Cancel"},
     };
     EXPECT_EQ(L"Orvalis", WindowTextW(dialog));
     for (const auto& t : texts) {
         SCOPED_TRACE(t.id);
-        EXPECT_EQ(Wide(t.text), WindowTextW(GetDlgItem(dialog, t.id)));
+        EXPECT_EQ(Wide(english ? t.english : t.japanese), WindowTextW(GetDlgItem(dialog, t.id)));
     }
     // The controls without an id, in their window order.
     std::vector<std::wstring> unnamed;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
         if (GetDlgCtrlID(child) == IDC_STATIC || GetDlgCtrlID(child) == 0xFFFF) unnamed.push_back(WindowTextW(child));
-    const std::vector<std::wstring> expected = {Wide("大きさ(&B)"), Wide("数(&N)"), Wide("形(&H)"),  Wide("重なり(&M)"),
-                                                Wide("スピード(&S)"), L"0",          L"10",         L"Orvalis 1.0  by Vostik",
-                                                L"e-mail:"};
+    const std::vector<std::wstring> expected =
+        english ? std::vector<std::wstring>{L"Si&ze", L"&Number", L"S&hape", L"&Overlap", L"&Speed", L"0", L"10",
+                                            L"Orvalis 1.0  by Vostik", L"e-mail:"}
+                : std::vector<std::wstring>{Wide("大きさ(&B)"), Wide("数(&N)"), Wide("形(&H)"), Wide("重なり(&M)"),
+                                            Wide("スピード(&S)"), L"0", L"10", L"Orvalis 1.0  by Vostik", L"e-mail:"};
     EXPECT_EQ(expected, unnamed);
 
     const HWND link = GetDlgItem(dialog, kLinkLabelControlId);
@@ -311,136 +324,99 @@ TEST_F(OrvalisDialogTest, ControlsShowTheTemplateTextsAndTheLinkIsAttached) {
               reinterpret_cast<HWND>(SendDlgItemMessageA(dialog, IDC_COUNT_SPIN, UDM_GETBUDDY, 0, 0)));
 }
 
-// --- The template itself ----------------------------------------------------
+INSTANTIATE_TEST_SUITE_P(BothLanguages, OrvalisDialogTest, ::testing::ValuesIn(testing_support::kDialogLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-struct TemplateItem {
-    int id;
-    std::wstring className;
-    std::wstring text;
-    DWORD style;
+// --- The templates themselves -----------------------------------------------
+
+struct Place {
     short x, y, cx, cy;
 };
 
-struct DialogTemplateInfo {
-    DWORD style = 0;
-    short cx = 0, cy = 0;
-    std::wstring caption;
-    WORD pointSize = 0;
-    std::wstring font;
-    std::vector<TemplateItem> items;
-};
-
-// Reads a string or ordinal field of a dialog template; ordinals of the
-// predefined control classes become their names.
-std::wstring ReadField(const BYTE*& p) {
-    const WORD* words = reinterpret_cast<const WORD*>(p);
-    if (words[0] == 0xFFFF) {
-        p += 4;
-        switch (words[1]) {
-        case 0x80: return L"Button";
-        case 0x81: return L"Edit";
-        case 0x82: return L"Static";
-        default: return L"#" + std::to_wstring(words[1]);
-        }
-    }
-    std::wstring text(reinterpret_cast<const wchar_t*>(p));
-    p += (text.size() + 1) * sizeof(wchar_t);
-    return text;
-}
-
-DialogTemplateInfo ReadDialogTemplate(int id) {
-    DialogTemplateInfo info;
+TEST(OrvalisDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
     const HMODULE module = GetModuleHandleA(nullptr);
-    const HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5));  // RT_DIALOG
-    if (resource == nullptr) return info;
-    const BYTE* start = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
-    const BYTE* p = start;
-    DLGTEMPLATE header;
-    memcpy(&header, p, sizeof header);
-    p += 18;  // the packed size of DLGTEMPLATE
-    info.style = header.style;
-    info.cx = header.cx;
-    info.cy = header.cy;
-    ReadField(p);  // menu
-    ReadField(p);  // class
-    info.caption = ReadField(p);
-    if (header.style & DS_SETFONT) {
-        info.pointSize = *reinterpret_cast<const WORD*>(p);
-        p += 2;
-        info.font = ReadField(p);
-    }
-    for (int i = 0; i < header.cdit; ++i) {
-        p = start + ((p - start + 3) & ~3);
-        DLGITEMTEMPLATE item;
-        memcpy(&item, p, sizeof item);
-        p += 18;
-        TemplateItem read{static_cast<short>(item.id), L"", L"", item.style, item.x, item.y, item.cx, item.cy};
-        read.className = ReadField(p);
-        read.text = ReadField(p);
-        const WORD extra = *reinterpret_cast<const WORD*>(p);
-        p += 2 + extra;
-        info.items.push_back(read);
-    }
-    return info;
-}
-
-TEST(OrvalisDialogTemplateTest, HoldsEveryControlInTabOrder) {
-    const DialogTemplateInfo dialog = ReadDialogTemplate(IDD_ORVALIS_SETTINGS);
-    EXPECT_EQ(static_cast<DWORD>(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT), dialog.style);
-    EXPECT_EQ(187, dialog.cx);
-    EXPECT_EQ(165, dialog.cy);
-    EXPECT_EQ(L"Orvalis", dialog.caption);
-    EXPECT_EQ(9, dialog.pointSize);
-    EXPECT_EQ(Wide("ＭＳ Ｐゴシック"), dialog.font);
+    const std::optional<testing_support::DialogTemplateData> japanese =
+        testing_support::ReadDialogTemplate(module, IDD_ORVALIS_SETTINGS, testing_support::kJapanese.id);
+    const std::optional<testing_support::DialogTemplateData> english =
+        testing_support::ReadDialogTemplate(module, IDD_ORVALIS_SETTINGS, testing_support::kEnglish.id);
+    ASSERT_TRUE(japanese) << "no Japanese template";
+    ASSERT_TRUE(english) << "no English template";
+    const struct {
+        const testing_support::DialogTemplateData& dialog;
+        bool english;
+        WORD pointSize;
+        const char* font;
+    } languages[] = {{*japanese, false, 9, "ＭＳ Ｐゴシック"}, {*english, true, 8, "MS Shell Dlg"}};
 
     constexpr DWORD kSpin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
     constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+    // English takes the Japanese place unless it names its own: "Number" needs
+    // more room than its Japanese label, and its edit gives it; "e-mail:"
+    // needs a little more in the English font.
     const struct {
         int id;
         const wchar_t* className;
-        const char* text;
+        const char* japanese;
+        const char* english;
         DWORD style;
-        short x, y, cx, cy;
+        Place place;
+        std::optional<Place> englishPlace;
     } expected[] = {
-        {-1, L"Static", "大きさ(&B)", WS_GROUP, 7, 9, 28, 8},
-        {1000, L"Edit", "", kEdit, 36, 7, 32, 12},
-        {1003, L"msctls_updown32", "Spin1", kSpin, 161, 47, 9, 14},
-        {-1, L"Static", "数(&N)", WS_GROUP, 72, 9, 17, 8},
-        {1004, L"Edit", "", kEdit, 92, 7, 32, 12},
-        {1005, L"msctls_updown32", "Spin1", kSpin, 171, 47, 9, 14},
-        {-1, L"Button", "形(&H)", BS_GROUPBOX, 7, 28, 62, 64},
-        {1009, L"Button", "円(&C)", kCheck, 15, 39, 32, 10},
-        {1010, L"Button", "楕円(&E)", kCheck, 15, 51, 38, 10},
-        {1011, L"Button", "星(&T)", kCheck, 15, 63, 31, 10},
-        {1012, L"Button", "正方形(&A)", kCheck, 15, 75, 46, 10},
-        {-1, L"Button", "重なり(&M)", BS_GROUPBOX, 72, 28, 52, 64},
-        {1006, L"Button", "OR", BS_AUTORADIOBUTTON | WS_GROUP, 78, 46, 25, 10},
-        {1007, L"Button", "XOR", BS_AUTORADIOBUTTON, 78, 68, 29, 10},
-        {-1, L"Static", "スピード(&S)", WS_GROUP, 7, 97, 33, 8},
-        {1002, L"msctls_trackbar32", "Slider1", TBS_AUTOTICKS | WS_TABSTOP, 7, 107, 117, 22},
-        {-1, L"Static", "0", WS_GROUP, 13, 129, 8, 8},
-        {-1, L"Static", "10", WS_GROUP, 113, 129, 8, 8},
-        {-1, L"Static", "Orvalis 1.0  by Vostik", WS_GROUP, 7, 142, 102, 8},
-        {-1, L"Static", "e-mail:", WS_GROUP, 7, 150, 21, 8},
-        {1013, L"Static", "ov@vostik.test", WS_GROUP, 30, 150, 61, 8},
-        {1, L"Button", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 130, 7, 50, 14},
-        {2, L"Button", "ｷｬﾝｾﾙ", WS_TABSTOP, 130, 24, 50, 14},
+        {-1, L"Static", "大きさ(&B)", "Si&ze", WS_GROUP, {7, 9, 28, 8}, {}},
+        {1000, L"Edit", "", "", kEdit, {36, 7, 32, 12}, {}},
+        {1003, L"msctls_updown32", "Spin1", "Spin1", kSpin, {161, 47, 9, 14}, {}},
+        {-1, L"Static", "数(&N)", "&Number", WS_GROUP, {72, 9, 17, 8}, Place{72, 9, 27, 8}},
+        {1004, L"Edit", "", "", kEdit, {92, 7, 32, 12}, Place{99, 7, 25, 12}},
+        {1005, L"msctls_updown32", "Spin1", "Spin1", kSpin, {171, 47, 9, 14}, {}},
+        {-1, L"Button", "形(&H)", "S&hape", BS_GROUPBOX, {7, 28, 62, 64}, {}},
+        {1009, L"Button", "円(&C)", "&Circle", kCheck, {15, 39, 32, 10}, {}},
+        {1010, L"Button", "楕円(&E)", "&Ellipse", kCheck, {15, 51, 38, 10}, {}},
+        {1011, L"Button", "星(&T)", "S&tar", kCheck, {15, 63, 31, 10}, {}},
+        {1012, L"Button", "正方形(&A)", "Squ&are", kCheck, {15, 75, 46, 10}, {}},
+        {-1, L"Button", "重なり(&M)", "&Overlap", BS_GROUPBOX, {72, 28, 52, 64}, {}},
+        {1006, L"Button", "OR", "OR", BS_AUTORADIOBUTTON | WS_GROUP, {78, 46, 25, 10}, {}},
+        {1007, L"Button", "XOR", "XOR", BS_AUTORADIOBUTTON, {78, 68, 29, 10}, {}},
+        {-1, L"Static", "スピード(&S)", "&Speed", WS_GROUP, {7, 97, 33, 8}, {}},
+        {1002, L"msctls_trackbar32", "Slider1", "Slider1", TBS_AUTOTICKS | WS_TABSTOP, {7, 107, 117, 22}, {}},
+        {-1, L"Static", "0", "0", WS_GROUP, {13, 129, 8, 8}, {}},
+        {-1, L"Static", "10", "10", WS_GROUP, {113, 129, 8, 8}, {}},
+        {-1, L"Static", "Orvalis 1.0  by Vostik", "Orvalis 1.0  by Vostik", WS_GROUP, {7, 142, 102, 8}, {}},
+        {-1, L"Static", "e-mail:", "e-mail:", WS_GROUP, {7, 150, 21, 8}, Place{7, 150, 23, 8}},
+        {1013, L"Static", "ov@vostik.test", "ov@vostik.test", WS_GROUP, {30, 150, 61, 8}, {}},
+        {1, L"Button", "OK", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {130, 7, 50, 14}, {}},
+        {2, L"Button", "ｷｬﾝｾﾙ", "Cancel", WS_TABSTOP, {130, 24, 50, 14}, {}},
     };
-    ASSERT_EQ(std::size(expected), dialog.items.size());
-    for (std::size_t i = 0; i < dialog.items.size(); ++i) {
-        const auto& e = expected[i];
-        const TemplateItem& item = dialog.items[i];
-        SCOPED_TRACE("control " + std::to_string(i) + ", id " + std::to_string(e.id));
-        EXPECT_EQ(e.id, item.id);
-        EXPECT_EQ(0, lstrcmpiW(e.className, item.className.c_str()))
-            << "class " << std::string(item.className.begin(), item.className.end());
-        EXPECT_EQ(Wide(e.text), item.text);
-        EXPECT_EQ(WS_CHILD | WS_VISIBLE | e.style, item.style);
-        EXPECT_EQ(e.x, item.x);
-        EXPECT_EQ(e.y, item.y);
-        EXPECT_EQ(e.cx, item.cx);
-        EXPECT_EQ(e.cy, item.cy);
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.english ? "English" : "Japanese");
+        const testing_support::DialogTemplateData& dialog = language.dialog;
+        EXPECT_FALSE(dialog.extended);
+        EXPECT_EQ(static_cast<DWORD>(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT), dialog.style);
+        EXPECT_EQ(187, dialog.cx);
+        EXPECT_EQ(165, dialog.cy);
+        EXPECT_EQ(L"Orvalis", dialog.caption);
+        EXPECT_EQ(language.pointSize, dialog.pointSize);
+        EXPECT_EQ(Wide(language.font), dialog.font);
+        ASSERT_EQ(std::size(expected), dialog.items.size());
+        for (std::size_t i = 0; i < dialog.items.size(); ++i) {
+            const auto& e = expected[i];
+            const testing_support::DialogItem& item = dialog.items[i];
+            SCOPED_TRACE("control " + std::to_string(i) + ", id " + std::to_string(e.id));
+            EXPECT_EQ(e.id, item.id);
+            EXPECT_TRUE(testing_support::SameClass(e.className, item.className))
+                << "class " << std::string(item.className.begin(), item.className.end());
+            EXPECT_EQ(Wide(language.english ? e.english : e.japanese), item.text);
+            EXPECT_EQ(WS_CHILD | WS_VISIBLE | e.style, item.style);
+            EXPECT_EQ(0u, item.exStyle);
+            const Place place = language.english && e.englishPlace ? *e.englishPlace : e.place;
+            EXPECT_EQ(place.x, item.x);
+            EXPECT_EQ(place.y, item.y);
+            EXPECT_EQ(place.cx, item.cx);
+            EXPECT_EQ(place.cy, item.cy);
+        }
+        const std::wstring keys = testing_support::Mnemonics(dialog);
+        for (const wchar_t key : keys)
+            EXPECT_EQ(1, std::count(keys.begin(), keys.end(), key)) << "shortcut " << static_cast<char>(key) << " twice";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DialogSteps.h"
+#include "DialogTemplates.h"
 #include "Programs.h"
 #include "WinTestSupport.h"
 
@@ -16,7 +17,15 @@ namespace {
 using namespace acceptance;
 using namespace testing_support;
 
+// Run in Wine's Japanese locale and again in its English one (CTest's
+// acceptance_configure_tests.en_US): each program shows the dialog of the
+// user interface language.
 TEST(ConfigureAcceptanceTest, DialogShowsItsTextsOkWritesTheDefaultsCancelWritesNothing) {
+    // What the locale makes of the user interface language, which the
+    // programs ask.
+    EXPECT_EQ(!IsEnglish(LanguageOfThisRun()), PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE)
+        << "the user interface language " << std::hex << GetUserDefaultUILanguage() << " in the "
+        << LanguageOfThisRun() << " run";
     // A window of this process: named as owner on the command line, or the
     // foreground window that a dialog without one takes as its owner.
     const TestWindow owner(50, 50, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);

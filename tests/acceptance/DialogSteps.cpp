@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "DialogTemplates.h"
+
 namespace acceptance {
 
 using namespace testing_support;
@@ -18,14 +20,16 @@ HWND WaitForSettingsDialog(const Program& program, const ChildProcess& process) 
 
 void ExpectDialogTexts(const Program& program, HWND dialog) {
     const std::vector<std::wstring> shown = ChildTextsW(dialog);
+    const bool english = IsEnglish(LanguageOfThisRun());
     // Each fixed text in turn, after the one before it; edits, numbers and
     // the author's line may lie between them.
     auto next = shown.begin();
-    for (const char* text : program.controlTexts) {
+    for (const char* text : english ? program.englishControlTexts : program.controlTexts) {
         const std::wstring wanted = Wide(text);
         auto found = next;
         while (found != shown.end() && *found != wanted) ++found;
-        EXPECT_TRUE(found != shown.end()) << "no control \"" << text << "\" after the texts before it";
+        EXPECT_TRUE(found != shown.end()) << "no control \"" << text << "\" after the texts before it in the "
+                                          << LanguageOfThisRun() << " dialog";
         if (found != shown.end()) next = found + 1;
     }
 }

@@ -14,7 +14,8 @@ namespace acceptance {
 // The program's dialog, shown by process, or null after a failure.
 HWND WaitForSettingsDialog(const Program& program, const testing_support::ChildProcess& process);
 
-// Checks that the dialog shows the program's fixed texts in their order.
+// Checks that the dialog shows the program's fixed texts in their order, in
+// the language of this run (Japanese or English, by Wine's locale).
 void ExpectDialogTexts(const Program& program, HWND dialog);
 
 // Checks that each edit shows its value as stored in values.

@@ -13,6 +13,9 @@ namespace {
 const std::vector<const char*> kTileDialogTexts = {
     "幅(&W)", "高さ(&H)", "スピード(S)", "0", "10", "OK", "ｷｬﾝｾﾙ", "e-mail:",
 };
+const std::vector<const char*> kTileDialogEnglishTexts = {
+    "&Width", "&Height", "&Speed", "0", "10", "OK", "Cancel", "e-mail:",
+};
 
 std::vector<Value> TileValues() {
     return {
@@ -41,6 +44,8 @@ const std::vector<Program>& Programs() {
          "Orvalis",
          {"大きさ(&B)", "数(&N)", "形(&H)", "円(&C)", "楕円(&E)", "星(&T)", "正方形(&A)",
           "重なり(&M)", "OR", "XOR", "スピード(&S)", "0", "10", "e-mail:", "OK", "ｷｬﾝｾﾙ"},
+         {"Si&ze", "&Number", "S&hape", "&Circle", "&Ellipse", "S&tar", "Squ&are", "&Overlap", "OR", "XOR",
+          "&Speed", "0", "10", "e-mail:", "OK", "Cancel"},
          "orvalis_draw_tests (OrvalisPreviewTest)"},
         {"Vadi",
          "..\\..\\vadi\\Vadi.scr",
@@ -57,6 +62,8 @@ const std::vector<Program>& Programs() {
          "Vadi",
          {"通路の幅(&W)", "壁の色(&C)", "1色", "ランダム", "選択(&O)...", "歩いた跡の色(&P)", "1色",
           "ランダム", "選択(&H)...", "スピード(S)", "0", "10", "e-mail:", "OK", "ｷｬﾝｾﾙ"},
+         {"Passage &width", "Wall &colour", "One colour", "Random", "Ch&oose...", "&Trail colour", "One colour",
+          "Random", "C&hoose...", "&Speed", "0", "10", "e-mail:", "OK", "Cancel"},
          "vadi_run_tests (VadiPreviewTest)"},
         {"Zari",
          "..\\..\\zari\\Zari.scr",
@@ -66,11 +73,12 @@ const std::vector<Program>& Programs() {
          },
          "Zari",
          {"復活までの時間(&T)", "e-mail:", "OK", "ｷｬﾝｾﾙ", "秒"},
+         {"&Time until it comes back", "e-mail:", "OK", "Cancel", "seconds"},
          "zari_window_tests (ZariWindowTest)"},
         {"Zephrane", "..\\..\\zephrane\\Zephrane.scr", "Software\\vostik\\ssaver\\Zephrane", TileValues(), "Zephrane",
-         kTileDialogTexts, "zephrane_saver_tests (ZephraneSaverTest)"},
+         kTileDialogTexts, kTileDialogEnglishTexts, "zephrane_saver_tests (ZephraneSaverTest)"},
         {"Morvex", "..\\..\\morvex\\Morvex.scr", "Software\\vostik\\ssaver\\Morvex", TileValues(), "Morvex",
-         kTileDialogTexts, "morvex_saver_tests (MorvexSaverTest)"},
+         kTileDialogTexts, kTileDialogEnglishTexts, "morvex_saver_tests (MorvexSaverTest)"},
     };
     return programs;
 }

@@ -34,8 +34,10 @@ struct Program {
     const char* key;   // under HKEY_CURRENT_USER
     std::vector<Value> values;  // in registry order
     const char* caption;        // UTF-8
-    // The fixed texts of the dialog's controls, UTF-8, in tab order.
+    // The fixed texts of the dialog's controls, UTF-8, in tab order, in the
+    // Japanese dialog and in the English one.
     std::vector<const char*> controlTexts;
+    std::vector<const char*> englishControlTexts;
     // The in-process tests that read back what the preview draws.
     const char* previewDrawingTests;
 };

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "DialogTemplates.h"
 #include "Handles.h"
 #include "WinTestSupport.h"
 
@@ -50,6 +52,14 @@ std::vector<BYTE> ResourceBytes(HMODULE module, LPCSTR name, LPCSTR type) {
     return std::vector<BYTE>(data, data + SizeofResource(module, found));
 }
 
+// The resource of exactly that language.
+std::vector<BYTE> ResourceBytes(HMODULE module, LPCSTR name, LPCSTR type, LANGID language) {
+    const HRSRC found = FindResourceExA(module, type, name, language);
+    if (found == nullptr) return {};
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    return std::vector<BYTE>(data, data + SizeofResource(module, found));
+}
+
 class ProgramTest : public ::testing::TestWithParam<BuiltProgram> {};
 
 // --- Version resource ---------------------------------------------------
@@ -74,16 +84,21 @@ TEST_P(ProgramTest, VersionResourceNamesTheSaver) {
     EXPECT_EQ(MAKELONG(0, patch), fixed->dwFileVersionLS);
     EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
 
-    // The texts, in the language and code page that the file itself names,
-    // the way Explorer finds them.
+    // The texts, in each language and code page that the file itself names,
+    // the way Explorer finds them: Japanese, and English (United States) for
+    // every other Windows.
     struct Translation {
         WORD language, codePage;
-    }* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+    }* translations = nullptr;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
                                &length));
-    ASSERT_GE(length, sizeof(Translation));
+    ASSERT_EQ(2 * sizeof(Translation), length);
+    EXPECT_EQ(0x0411, translations[0].language);
+    EXPECT_EQ(0x0409, translations[1].language);
+    for (const Translation* translation = translations; translation != translations + 2; ++translation) {
     char block[64];
     std::snprintf(block, sizeof block, "\\StringFileInfo\\%04x%04x\\", translation->language, translation->codePage);
+    SCOPED_TRACE(block);
 
     const std::string name = program.name;
     const struct {
@@ -112,6 +127,7 @@ TEST_P(ProgramTest, VersionResourceNamesTheSaver) {
             EXPECT_EQ(0u, actual.rfind(text.expected, 0)) << "\"" << actual << "\" does not begin with the name";
         else
             EXPECT_EQ(text.expected, actual);
+    }
     }
 }
 
@@ -295,17 +311,19 @@ struct ControlPlace {
     std::string className;
     RECT rect;  // in the dialog's client area
     bool visible;
+    std::wstring text;  // of statics and buttons, whose texts the template gives
 };
 
 std::vector<ControlPlace> ControlsOf(HWND dialog) {
     std::vector<ControlPlace> controls;
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        ControlPlace place{GetDlgCtrlID(child), {}, {}, (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) != 0};
+        ControlPlace place{GetDlgCtrlID(child), {}, {}, (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) != 0, {}};
         char className[64] = {};
         GetClassNameA(child, className, sizeof className);
         place.className = CharLowerA(className);
         GetWindowRect(child, &place.rect);
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place.rect), 2);
+        if (place.className == "static" || place.className == "button") place.text = ControlTextW(child);
         controls.push_back(place);
     }
     return controls;
@@ -323,9 +341,11 @@ TEST_P(ProgramTest, SettingsDialogKeepsItsTemplateLayout) {
     InitCommonControls();
     const UniqueLibrary module = LoadAsData(program);
     ASSERT_TRUE(module);
-    std::vector<BYTE> dialogTemplate =
-        ResourceBytes(module.get(), MAKEINTRESOURCEA(dialogId->second), MAKEINTRESOURCEA(5) /* RT_DIALOG */);
-    ASSERT_FALSE(dialogTemplate.empty()) << "no dialog " << dialogId->second;
+    // The template of this run's language (Wine's locale), which the program
+    // shows.
+    std::vector<BYTE> dialogTemplate = ResourceBytes(module.get(), MAKEINTRESOURCEA(dialogId->second),
+                                                     MAKEINTRESOURCEA(5) /* RT_DIALOG */, LanguageOfThisRun().id);
+    ASSERT_FALSE(dialogTemplate.empty()) << "no " << LanguageOfThisRun() << " dialog " << dialogId->second;
     const HWND reference =
         CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
                                    nullptr, InertDialogProc, 0);
@@ -349,12 +369,144 @@ TEST_P(ProgramTest, SettingsDialogKeepsItsTemplateLayout) {
         EXPECT_EQ(want.id, got.id);
         EXPECT_EQ(want.className, got.className);
         EXPECT_EQ(want.visible, got.visible);
+        EXPECT_TRUE(want.text == got.text) << "text of the " << LanguageOfThisRun() << " template";
         EXPECT_EQ(want.rect.left, got.rect.left);
         EXPECT_EQ(want.rect.top, got.rect.top);
         EXPECT_EQ(want.rect.right, got.rect.right);
         EXPECT_EQ(want.rect.bottom, got.rect.bottom);
     }
 
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(process.WaitForExit(5000));
+}
+
+// A control's text as shown: "&x" shows x underlined, "&&" one "&".
+std::wstring Shown(const std::wstring& text) {
+    std::wstring shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// No text of the dialog that the program shows in this run's language is cut
+// off: each needs no more room, in its control's font, than its control has.
+// Check boxes and radio buttons draw their box before the text, push buttons
+// and group boxes keep a margin on each side.
+TEST_P(ProgramTest, SettingsDialogTextsFitTheirControls) {
+    // The Japanese templates are kept as they always were, cut-off texts and
+    // all; the English ones are checked in the English run.
+    if (!IsEnglish(LanguageOfThisRun())) GTEST_SKIP() << "the English run checks the English dialogs";
+    const BuiltProgram program = GetParam();
+    const auto dialogId = kDialogTemplateId.find(program.name);
+    ASSERT_NE(kDialogTemplateId.end(), dialogId) << "no expectations for " << program.name;
+    InitCommonControls();
+    const UniqueLibrary module = LoadAsData(program);
+    ASSERT_TRUE(module);
+    std::vector<BYTE> dialogTemplate = ResourceBytes(module.get(), MAKEINTRESOURCEA(dialogId->second),
+                                                     MAKEINTRESOURCEA(5) /* RT_DIALOG */, LanguageOfThisRun().id);
+    ASSERT_FALSE(dialogTemplate.empty()) << "no " << LanguageOfThisRun() << " dialog " << dialogId->second;
+    const HWND dialog =
+        CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
+                                   nullptr, InertDialogProc, 0);
+    ASSERT_NE(nullptr, dialog);
+
+    const HDC dc = GetDC(dialog);
+    const int checkBox = GetSystemMetrics(SM_CXMENUCHECK) + 4;
+    const int pushMargin = 2 * (GetSystemMetrics(SM_CXEDGE) + 1);
+    int checked = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[64] = {};
+        GetClassNameA(child, className, sizeof className);
+        const LONG style = GetWindowLongA(child, GWL_STYLE);
+        int room = 0;
+        if (lstrcmpiA(className, "Static") == 0) {
+            if ((style & SS_TYPEMASK) > SS_RIGHT) continue;  // pictures, frames, owner drawn
+            room = 0;
+        } else if (lstrcmpiA(className, "Button") == 0) {
+            switch (style & BS_TYPEMASK) {
+            case BS_CHECKBOX:
+            case BS_AUTOCHECKBOX:
+            case BS_RADIOBUTTON:
+            case BS_AUTORADIOBUTTON: room = checkBox; break;
+            case BS_GROUPBOX: room = 2 * pushMargin + 4; break;
+            default: room = pushMargin; break;
+            }
+        } else {
+            continue;
+        }
+        const std::wstring text = Shown(WindowTextW(child));
+        if (text.empty()) continue;
+        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(child, WM_GETFONT, 0, 0)));
+        SIZE needed{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+        SelectObject(dc, previous);
+        RECT client{};
+        GetClientRect(child, &client);
+        EXPECT_LE(needed.cx + room, client.right)
+            << "\"" << std::string(text.begin(), text.end()) << "\" (id " << GetDlgCtrlID(child) << ") needs "
+            << needed.cx << " + " << room << " pixels in the " << LanguageOfThisRun() << " dialog";
+        ++checked;
+    }
+    ReleaseDC(dialog, dc);
+    DestroyWindow(dialog);
+    EXPECT_GT(checked, 0);
+}
+
+// Each edit with an up-down shows the largest number the up-down allows in
+// full, with the program's own ranges: the edit's formatting rectangle (its
+// width less the up-down inside it, its border and margins) holds the number
+// in the edit's font.
+TEST_P(ProgramTest, SettingsDialogEditsShowTheirLargestNumber) {
+    const BuiltProgram program = GetParam();
+    InitCommonControls();
+    ChildProcess process(PathOf(program), "/c");
+    ASSERT_TRUE(process.started());
+    const HWND dialog = process.WaitForWindow("#32770");
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) != FALSE; }, 5000));
+
+    // The dialog's font as this process makes it from the same template:
+    // font handles do not cross processes.
+    const UniqueLibrary module = LoadAsData(program);
+    ASSERT_TRUE(module);
+    std::vector<BYTE> dialogTemplate = ResourceBytes(module.get(), MAKEINTRESOURCEA(kDialogTemplateId.at(program.name)),
+                                                     MAKEINTRESOURCEA(5) /* RT_DIALOG */, LanguageOfThisRun().id);
+    ASSERT_FALSE(dialogTemplate.empty());
+    const HWND reference =
+        CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
+                                   nullptr, InertDialogProc, 0);
+    ASSERT_NE(nullptr, reference);
+    const HDC dc = GetDC(reference);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(reference, WM_GETFONT, 0, 0)));
+
+    int checked = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[64] = {};
+        GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, UPDOWN_CLASSA) != 0) continue;
+        const HWND edit = reinterpret_cast<HWND>(SendMessageA(child, UDM_GETBUDDY, 0, 0));
+        ASSERT_NE(nullptr, edit);
+        const LRESULT range = SendMessageA(child, UDM_GETRANGE, 0, 0);
+        const std::string largest = std::to_string(std::max<short>(static_cast<short>(LOWORD(range)),
+                                                                    static_cast<short>(HIWORD(range))));
+        SIZE needed{};
+        GetTextExtentPoint32A(dc, largest.c_str(), static_cast<int>(largest.size()), &needed);
+        // The edit's formatting rectangle, from the same edit of the
+        // reference (the rectangle does not cross processes; the layout test
+        // checks that both edits have one size).
+        RECT format{};
+        SendDlgItemMessageA(reference, GetDlgCtrlID(edit), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const int room = format.right - format.left;
+        EXPECT_LE(needed.cx, room) << "\"" << largest << "\" in the edit " << GetDlgCtrlID(edit) << " of the "
+                                   << LanguageOfThisRun() << " dialog";
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    SelectObject(dc, previous);
+    ReleaseDC(reference, dc);
+    DestroyWindow(reference);
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(process.WaitForExit(5000));
 }

@@ -7,10 +7,13 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "DialogTemplates.h"
 #include "LinkLabel.h"
 #include "SettingsStore.h"
 #include "TileDialog.h"
@@ -19,6 +22,7 @@
 namespace {
 
 using namespace tile_testing;
+using testing_support::DialogLanguage;
 using testing_support::Wide;
 using testing_support::WindowTextW;
 using Settings = decltype(TILE_SAVER::settings);
@@ -80,20 +84,25 @@ TEST(TileSettingsStoreTest, SavesClampedValuesCreatingTheKey) {
     EXPECT_EQ(20u, key.ReadDword("cy"));
 }
 
-class TileDialogTest : public ::testing::Test {
+// Every dialog test runs in both languages: the dialog procedure cannot tell
+// the templates apart.
+class TileDialogTest : public ::testing::TestWithParam<DialogLanguage> {
 protected:
     void SetUp() override {
         saver.instance = GetModuleHandleA(nullptr);
+        saver.userInterfaceLanguage = [language = GetParam().id] { return language; };
         ASSERT_EQ(&saver, currentSaver);
     }
     void TearDown() override {
         if (dialog != nullptr) DestroyWindow(dialog);
     }
 
-    // The real template and the real dialog procedure, as Configure opens them.
+    // The real template of the test's language and the real dialog
+    // procedure, as Configure opens them.
     void Open() {
-        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_TILE_SETTINGS), nullptr,
-                                    SettingsDialogProc, 0);
+        const DLGTEMPLATE* found = FindDialogTemplate(saver.instance, IDD_TILE_SETTINGS, saver.DialogLanguage());
+        ASSERT_NE(nullptr, found);
+        dialog = CreateDialogIndirectParamA(saver.instance, found, nullptr, SettingsDialogProc, 0);
         ASSERT_NE(nullptr, dialog);
         ASSERT_EQ(dialog, saver.window);
     }
@@ -106,32 +115,38 @@ protected:
     HWND dialog = nullptr;
 };
 
-TEST_F(TileDialogTest, ShowsTheProgramsCaptionAndTexts) {
+TEST_P(TileDialogTest, ShowsTheProgramsCaptionAndTexts) {
     Open();
+    const bool english = testing_support::IsEnglish(GetParam());
     EXPECT_EQ(Wide(TILE_PROGRAM), WindowTextW(dialog));
     EXPECT_EQ(Wide("OK"), WindowTextW(Item(IDOK)));
-    EXPECT_EQ(Wide("ｷｬﾝｾﾙ"), WindowTextW(Item(IDCANCEL)));
+    EXPECT_EQ(Wide(english ? "Cancel" : "ｷｬﾝｾﾙ"), WindowTextW(Item(IDCANCEL)));
 
-    // The statics without an id, in template order.
+    // The statics without an id, in template order; English takes the
+    // Japanese place unless it names its own ("Width" and "e-mail:" need
+    // more room).
     const struct {
-        const char* text;
+        const char* japanese;
+        const char* english;
         RECT units;  // x, y, width, height in dialog units
+        std::optional<RECT> englishUnits;
     } statics[] = {
-        {"幅(&W)", {7, 9, 18, 8}},
-        {"高さ(&H)", {66, 9, 22, 8}},
-        {"スピード(S)", {7, 27, TILE_SPEED_LABEL_WIDTH, 8}},
-        {"0", {11, 59, 8, 8}},
-        {"10", {112, 59, 8, 8}},
-        {"e-mail:", {7, 84, 21, 8}},
+        {"幅(&W)", "&Width", {7, 9, 18, 8}, RECT{7, 9, 21, 8}},
+        {"高さ(&H)", "&Height", {66, 9, 22, 8}, {}},
+        {"スピード(S)", "&Speed", {7, 27, TILE_SPEED_LABEL_WIDTH, 8}, {}},
+        {"0", "0", {11, 59, 8, 8}, {}},
+        {"10", "10", {112, 59, 8, 8}, {}},
+        {"e-mail:", "e-mail:", {7, 84, 21, 8}, RECT{7, 84, 23, 8}},
     };
     for (const auto& s : statics) {
-        SCOPED_TRACE(s.text);
+        const char* text = english ? s.english : s.japanese;
+        SCOPED_TRACE(text);
         HWND found = nullptr;
         for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-            if (WindowTextW(child) == Wide(s.text)) found = child;
+            if (WindowTextW(child) == Wide(text)) found = child;
         ASSERT_NE(nullptr, found);
         // The template's x, y, width and height are each converted on their own.
-        RECT expected = s.units;
+        RECT expected = english && s.englishUnits ? *s.englishUnits : s.units;
         MapDialogRect(dialog, &expected);
         RECT actual{};
         GetWindowRect(found, &actual);
@@ -142,7 +157,7 @@ TEST_F(TileDialogTest, ShowsTheProgramsCaptionAndTexts) {
     }
 }
 
-TEST_F(TileDialogTest, OpensWithTheLoadedSettings) {
+TEST_P(TileDialogTest, OpensWithTheLoadedSettings) {
     const struct {
         const char* name;
         void (*store)(const ScratchRegistryKey&);
@@ -170,7 +185,7 @@ TEST_F(TileDialogTest, OpensWithTheLoadedSettings) {
     }
 }
 
-TEST_F(TileDialogTest, OkSavesWhatTheControlsHold) {
+TEST_P(TileDialogTest, OkSavesWhatTheControlsHold) {
     const struct {
         const char* name;
         void (*change)(HWND dialog);
@@ -201,7 +216,7 @@ TEST_F(TileDialogTest, OkSavesWhatTheControlsHold) {
     }
 }
 
-TEST_F(TileDialogTest, CancelWritesNothing) {
+TEST_P(TileDialogTest, CancelWritesNothing) {
     Open();
     SetDlgItemTextA(dialog, IDC_TILE_WIDTH_EDIT, "20");
     SendDlgItemMessageA(dialog, IDC_TILE_SPEED_SLIDER, TBM_SETPOS, TRUE, 9);
@@ -236,7 +251,7 @@ private:
     bool ready_ = false;
 };
 
-TEST_F(TileDialogTest, OkWhenTheKeyCannotBeCreatedShowsOneErrorAndCloses) {
+TEST_P(TileDialogTest, OkWhenTheKeyCannotBeCreatedShowsOneErrorAndCloses) {
     const VolatileParentKey parent;
     if (!parent.ready()) GTEST_SKIP() << "other keys live below " << VolatileParentKey::kParent;
     Open();
@@ -268,7 +283,7 @@ TEST_F(TileDialogTest, OkWhenTheKeyCannotBeCreatedShowsOneErrorAndCloses) {
     EXPECT_FALSE(key.Exists());
 }
 
-TEST_F(TileDialogTest, SpinArrowsStopAtTheBounds) {
+TEST_P(TileDialogTest, SpinArrowsStopAtTheBounds) {
     Open();
     const struct {
         int edit, spin;
@@ -294,7 +309,7 @@ TEST_F(TileDialogTest, SpinArrowsStopAtTheBounds) {
     }
 }
 
-TEST_F(TileDialogTest, TheAddressBecomesALinkLabel) {
+TEST_P(TileDialogTest, TheAddressBecomesALinkLabel) {
     Open();
     const HWND link = Item(kLinkLabelControlId);
     ASSERT_NE(nullptr, link);
@@ -304,6 +319,62 @@ TEST_F(TileDialogTest, TheAddressBecomesALinkLabel) {
     ASSERT_NE(nullptr, entry);
     EXPECT_STREQ(kTileAuthorUrl, entry->url);
     EXPECT_NE(nullptr, entry->cursor) << "the hand cursor of the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TileDialogTest, ::testing::ValuesIn(testing_support::kDialogLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The English template is the Japanese one control for control: ids,
+// classes, styles, tab order (and so each spin's buddy, the edit before it)
+// and places, but for the texts, the font and the room that "Width" and
+// "e-mail:" need.
+TEST(TileDialogTemplateTest, EnglishIsTheJapaneseTemplateWithItsOwnTexts) {
+    const HMODULE module = GetModuleHandleA(nullptr);
+    const auto japanese = testing_support::ReadDialogTemplate(module, IDD_TILE_SETTINGS, testing_support::kJapanese.id);
+    const auto english = testing_support::ReadDialogTemplate(module, IDD_TILE_SETTINGS, testing_support::kEnglish.id);
+    ASSERT_TRUE(japanese) << "no Japanese template";
+    ASSERT_TRUE(english) << "no English template";
+    EXPECT_EQ(japanese->style, english->style);
+    EXPECT_EQ(japanese->cx, english->cx);
+    EXPECT_EQ(japanese->cy, english->cy);
+    EXPECT_EQ(Wide(TILE_PROGRAM), english->caption);
+    EXPECT_EQ(9, japanese->pointSize);
+    EXPECT_EQ(Wide("ＭＳ Ｐゴシック"), japanese->font);
+    EXPECT_EQ(8, english->pointSize);
+    EXPECT_EQ(L"MS Shell Dlg", english->font);
+
+    const struct {
+        const char* japanese;
+        const char* english;
+        short englishCx;  // 0: the Japanese width
+    } texts[] = {
+        {"幅(&W)", "&Width", 21}, {"", "", 0}, {"Spin1", "Spin1", 0}, {"高さ(&H)", "&Height", 0}, {"", "", 0},
+        {"Spin1", "Spin1", 0}, {"スピード(S)", "&Speed", 0}, {"Slider1", "Slider1", 0}, {"0", "0", 0},
+        {"10", "10", 0}, {"OK", "OK", 0}, {"ｷｬﾝｾﾙ", "Cancel", 0}, {"Tile savers by vostik", "Tile savers by vostik", 0},
+        {"e-mail:", "e-mail:", 23}, {"ss@vostik.test", "ss@vostik.test", 0},
+    };
+    ASSERT_EQ(std::size(texts), japanese->items.size());
+    ASSERT_EQ(std::size(texts), english->items.size());
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE("control " + std::to_string(i));
+        const testing_support::DialogItem& ja = japanese->items[i];
+        const testing_support::DialogItem& en = english->items[i];
+        EXPECT_EQ(Wide(texts[i].japanese), ja.text);
+        EXPECT_EQ(Wide(texts[i].english), en.text);
+        EXPECT_EQ(ja.id, en.id);
+        EXPECT_TRUE(testing_support::SameClass(ja.className, en.className));
+        EXPECT_EQ(ja.style, en.style);
+        EXPECT_EQ(ja.exStyle, en.exStyle);
+        EXPECT_EQ(ja.x, en.x);
+        EXPECT_EQ(ja.y, en.y);
+        EXPECT_EQ(texts[i].englishCx != 0 ? texts[i].englishCx : ja.cx, en.cx);
+        EXPECT_EQ(ja.cy, en.cy);
+    }
+    for (const auto* dialog : {&*japanese, &*english}) {
+        const std::wstring keys = testing_support::Mnemonics(*dialog);
+        for (const wchar_t key : keys)
+            EXPECT_EQ(1, std::count(keys.begin(), keys.end(), key)) << "shortcut " << static_cast<char>(key) << " twice";
+    }
 }
 
 }  // namespace

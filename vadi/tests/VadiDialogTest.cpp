@@ -7,8 +7,11 @@
 #include <colordlg.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
+#include "DialogTemplates.h"
 #include "LinkLabel.h"
 #include "VadiWinTestSupport.h"
 #include "resource.h"
@@ -17,141 +20,107 @@ namespace {
 
 using namespace vadi_test;
 
-// --- The template -----------------------------------------------------------
+// --- The templates ----------------------------------------------------------
 
-// Reads a dialog template of the extended form.
-class TemplateReader {
-public:
-    explicit TemplateReader(const void* data) : at_(static_cast<const BYTE*>(data)) {}
-    WORD Word() { return Take<WORD>(); }
-    DWORD Dword() { return Take<DWORD>(); }
-    short Short() { return Take<short>(); }
-    BYTE Byte() { return Take<BYTE>(); }
-    std::wstring Text() {
-        std::wstring text;
-        for (WORD c = Word(); c != 0; c = Word()) text += static_cast<wchar_t>(c);
-        return text;
-    }
-    // A text or an ordinal, as "#<ordinal>".
-    std::wstring TextOrOrdinal() {
-        const WORD first = Take<WORD>();
-        if (first == 0xFFFF) return L"#" + std::to_wstring(Word());
-        at_ -= sizeof(WORD);
-        return Text();
-    }
-    // A class name or ordinal, in lower case; ordinals of the predefined
-    // classes become their names.
-    std::wstring NameOrOrdinal() {
-        const WORD first = Take<WORD>();
-        if (first == 0) return {};
-        if (first == 0xFFFF) {
-            switch (const WORD ordinal = Word()) {
-            case 0x80: return L"button";
-            case 0x81: return L"edit";
-            case 0x82: return L"static";
-            default: return L"#" + std::to_wstring(ordinal);
-            }
-        }
-        at_ -= sizeof(WORD);
-        std::wstring name = Text();
-        for (wchar_t& c : name) c = static_cast<wchar_t>(towlower(c));
-        return name;
-    }
-    void AlignDword() {
-        while (reinterpret_cast<UINT_PTR>(at_) % 4 != 0) ++at_;
-    }
+using testing_support::DialogLanguage;
 
-private:
-    template <typename T>
-    T Take() {
-        T value;
-        memcpy(&value, at_, sizeof value);
-        at_ += sizeof value;
-        return value;
-    }
-    const BYTE* at_;
-};
-
-struct TemplateItem {
-    int id;  // -1 for none
-    const char* className;
-    const char* text;  // UTF-8
+struct Place {
     short x, y, cx, cy;
-    DWORD style;  // beyond WS_CHILD | WS_VISIBLE
-    DWORD exStyle;
 };
 
-TEST(VadiDialogTemplateTest, HoldsEveryControlInTabOrder) {
+TEST(VadiDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
     const HMODULE module = GetModuleHandleA(nullptr);
-    const HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(101), MAKEINTRESOURCEA(5));  // RT_DIALOG
-    ASSERT_NE(nullptr, resource);
-    TemplateReader reader(LockResource(LoadResource(module, resource)));
-    EXPECT_EQ(1, reader.Word()) << "extended template";
-    EXPECT_EQ(0xFFFF, reader.Word());
-    reader.Dword();  // help id
-    EXPECT_EQ(0u, reader.Dword());
-    EXPECT_EQ(static_cast<DWORD>(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT), reader.Dword());
-    const WORD count = reader.Word();
-    EXPECT_EQ(0, reader.Short());
-    EXPECT_EQ(0, reader.Short());
-    EXPECT_EQ(187, reader.Short());
-    EXPECT_EQ(193, reader.Short());
-    EXPECT_EQ(L"", reader.NameOrOrdinal()) << "menu";
-    EXPECT_EQ(L"", reader.NameOrOrdinal()) << "class";
-    EXPECT_EQ(L"Vadi", reader.Text());
-    EXPECT_EQ(9, reader.Word()) << "point size";
-    reader.Word();  // weight
-    reader.Byte();  // italic
-    reader.Byte();  // character set
-    EXPECT_EQ(Wide("ＭＳ Ｐゴシック"), reader.Text());
+    const std::optional<testing_support::DialogTemplateData> japanese =
+        testing_support::ReadDialogTemplate(module, IDD_VADI_SETTINGS, testing_support::kJapanese.id);
+    const std::optional<testing_support::DialogTemplateData> english =
+        testing_support::ReadDialogTemplate(module, IDD_VADI_SETTINGS, testing_support::kEnglish.id);
+    ASSERT_TRUE(japanese) << "no Japanese template";
+    ASSERT_TRUE(english) << "no English template";
+    const struct {
+        const testing_support::DialogTemplateData& dialog;
+        bool english;
+        WORD pointSize;
+        const char* font;
+    } languages[] = {{*japanese, false, 9, "ＭＳ Ｐゴシック"}, {*english, true, 8, "MS Shell Dlg"}};
 
     const DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
     const DWORD radio = BS_AUTORADIOBUTTON;
-    const TemplateItem expected[] = {
-        {-1, "static", "通路の幅(&W)", 7, 9, 38, 8, WS_GROUP, 0},
-        {1000, "edit", "", 46, 7, 32, 12, WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, 0},
-        {1001, "msctls_updown32", "Spin1", 78, 7, 9, 12,
+    // English takes the Japanese place unless it names its own: "Passage
+    // width" and "One colour" need more room than their Japanese texts,
+    // "e-mail:" a little more in the English font.
+    const struct {
+        int id;  // -1 for none
+        const char* className;
+        const char* japanese;  // UTF-8; null: any text (the author's line and address)
+        const char* english;
+        Place place;
+        std::optional<Place> englishPlace;
+        DWORD style;  // beyond WS_CHILD | WS_VISIBLE
+        DWORD exStyle;
+    } expected[] = {
+        {-1, "static", "通路の幅(&W)", "Passage &width", {7, 9, 38, 8}, Place{7, 9, 50, 8}, WS_GROUP, 0},
+        {1000, "edit", "", "", {46, 7, 32, 12}, Place{58, 7, 32, 12},
+         WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, 0},
+        {1001, "msctls_updown32", "Spin1", "Spin1", {78, 7, 9, 12}, Place{90, 7, 9, 12},
          UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0},
-        {-1, "button", "壁の色(&C)", 7, 24, 117, 44, BS_GROUPBOX, 0},
-        {1006, "button", "1色", 15, 37, 26, 10, radio | WS_GROUP, 0},
-        {1007, "button", "ランダム", 15, 51, 41, 10, radio, 0},
-        {1008, "static", "", 54, 35, 24, 13, SS_OWNERDRAW | WS_GROUP, WS_EX_CLIENTEDGE},
-        {1009, "button", "選択(&O)...", 82, 35, 36, 13, push, 0},
-        {-1, "button", "歩いた跡の色(&P)", 7, 73, 117, 44, BS_GROUPBOX, 0},
-        {1011, "button", "1色", 15, 87, 26, 10, radio | WS_GROUP, 0},
-        {1012, "button", "ランダム", 15, 101, 41, 10, radio, 0},
-        {1014, "static", "", 54, 85, 24, 13, SS_OWNERDRAW | WS_GROUP, WS_EX_CLIENTEDGE},
-        {1015, "button", "選択(&H)...", 82, 85, 36, 13, push, 0},
-        {-1, "static", "スピード(S)", 7, 125, 32, 8, WS_GROUP, 0},
-        {1010, "msctls_trackbar32", "Slider1", 7, 135, 117, 22, TBS_AUTOTICKS | WS_TABSTOP, 0},
-        {-1, "static", "0", 11, 157, 8, 8, SS_CENTER | WS_GROUP, 0},
-        {-1, "static", "10", 112, 157, 8, 8, SS_CENTER | WS_GROUP, 0},
-        {-1, "static", nullptr, 7, 171, 89, 8, WS_GROUP, 0},  // the author
-        {-1, "static", "e-mail:", 7, 179, 21, 8, WS_GROUP, 0},
-        {1013, "static", nullptr, 31, 179, 61, 8, WS_GROUP, 0},  // the author's address
-        {1, "button", "OK", 130, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
-        {2, "button", "ｷｬﾝｾﾙ", 130, 24, 50, 14, WS_TABSTOP, 0},
+        {-1, "button", "壁の色(&C)", "Wall &colour", {7, 24, 117, 44}, {}, BS_GROUPBOX, 0},
+        {1006, "button", "1色", "One colour", {15, 37, 26, 10}, Place{15, 37, 50, 10}, radio | WS_GROUP, 0},
+        {1007, "button", "ランダム", "Random", {15, 51, 41, 10}, {}, radio, 0},
+        {1008, "static", "", "", {54, 35, 24, 13}, Place{66, 35, 16, 13}, SS_OWNERDRAW | WS_GROUP, WS_EX_CLIENTEDGE},
+        {1009, "button", "選択(&O)...", "Ch&oose...", {82, 35, 36, 13}, Place{84, 35, 38, 13}, push, 0},
+        {-1, "button", "歩いた跡の色(&P)", "&Trail colour", {7, 73, 117, 44}, {}, BS_GROUPBOX, 0},
+        {1011, "button", "1色", "One colour", {15, 87, 26, 10}, Place{15, 87, 50, 10}, radio | WS_GROUP, 0},
+        {1012, "button", "ランダム", "Random", {15, 101, 41, 10}, {}, radio, 0},
+        {1014, "static", "", "", {54, 85, 24, 13}, Place{66, 85, 16, 13}, SS_OWNERDRAW | WS_GROUP, WS_EX_CLIENTEDGE},
+        {1015, "button", "選択(&H)...", "C&hoose...", {82, 85, 36, 13}, Place{84, 85, 38, 13}, push, 0},
+        {-1, "static", "スピード(S)", "&Speed", {7, 125, 32, 8}, {}, WS_GROUP, 0},
+        {1010, "msctls_trackbar32", "Slider1", "Slider1", {7, 135, 117, 22}, {}, TBS_AUTOTICKS | WS_TABSTOP, 0},
+        {-1, "static", "0", "0", {11, 157, 8, 8}, {}, SS_CENTER | WS_GROUP, 0},
+        {-1, "static", "10", "10", {112, 157, 8, 8}, {}, SS_CENTER | WS_GROUP, 0},
+        {-1, "static", nullptr, nullptr, {7, 171, 89, 8}, {}, WS_GROUP, 0},  // the author
+        {-1, "static", "e-mail:", "e-mail:", {7, 179, 21, 8}, Place{7, 179, 23, 8}, WS_GROUP, 0},
+        {1013, "static", nullptr, nullptr, {31, 179, 61, 8}, {}, WS_GROUP, 0},  // the author's address
+        {1, "button", "OK", "OK", {130, 7, 50, 14}, {}, BS_DEFPUSHBUTTON | WS_TABSTOP, 0},
+        {2, "button", "ｷｬﾝｾﾙ", "Cancel", {130, 24, 50, 14}, {}, WS_TABSTOP, 0},
     };
-    ASSERT_EQ(std::size(expected), count);
-    for (const TemplateItem& item : expected) {
-        SCOPED_TRACE(testing::Message() << "control " << item.id << " at " << item.x << "," << item.y);
-        reader.AlignDword();
-        reader.Dword();  // help id
-        EXPECT_EQ(item.exStyle, reader.Dword());
-        EXPECT_EQ(WS_CHILD | WS_VISIBLE | item.style, reader.Dword());
-        EXPECT_EQ(item.x, reader.Short());
-        EXPECT_EQ(item.y, reader.Short());
-        EXPECT_EQ(item.cx, reader.Short());
-        EXPECT_EQ(item.cy, reader.Short());
-        EXPECT_EQ(static_cast<DWORD>(item.id), reader.Dword());
-        EXPECT_EQ(Wide(item.className), reader.NameOrOrdinal());
-        const std::wstring text = reader.TextOrOrdinal();
-        if (item.text != nullptr) {
-            EXPECT_EQ(Wide(item.text), text);
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.english ? "English" : "Japanese");
+        const testing_support::DialogTemplateData& dialog = language.dialog;
+        EXPECT_TRUE(dialog.extended);
+        EXPECT_EQ(0u, dialog.exStyle);
+        EXPECT_EQ(static_cast<DWORD>(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT), dialog.style);
+        EXPECT_EQ(0, dialog.x);
+        EXPECT_EQ(0, dialog.y);
+        EXPECT_EQ(187, dialog.cx);
+        EXPECT_EQ(193, dialog.cy);
+        EXPECT_EQ(L"Vadi", dialog.caption);
+        EXPECT_EQ(language.pointSize, dialog.pointSize);
+        EXPECT_EQ(Wide(language.font), dialog.font);
+        ASSERT_EQ(std::size(expected), dialog.items.size());
+        for (std::size_t i = 0; i < std::size(expected); ++i) {
+            const auto& want = expected[i];
+            const testing_support::DialogItem& item = dialog.items[i];
+            SCOPED_TRACE(testing::Message() << "control " << i << ", id " << want.id);
+            EXPECT_EQ(want.exStyle, item.exStyle);
+            EXPECT_EQ(WS_CHILD | WS_VISIBLE | want.style, item.style);
+            const Place place = language.english && want.englishPlace ? *want.englishPlace : want.place;
+            EXPECT_EQ(place.x, item.x);
+            EXPECT_EQ(place.y, item.y);
+            EXPECT_EQ(place.cx, item.cx);
+            EXPECT_EQ(place.cy, item.cy);
+            EXPECT_EQ(want.id, item.id);
+            EXPECT_TRUE(testing_support::SameClass(Wide(want.className), item.className));
+            const char* text = language.english ? want.english : want.japanese;
+            if (text != nullptr) {
+                EXPECT_EQ(Wide(text), item.text);
+            }
         }
-        const WORD extra = reader.Word();
-        EXPECT_EQ(0, extra);
+        const std::wstring keys = testing_support::Mnemonics(dialog);
+        for (const wchar_t key : keys)
+            EXPECT_EQ(1, std::count(keys.begin(), keys.end(), key)) << "shortcut " << static_cast<char>(key) << " twice";
     }
+    // Both show the same author's line and address.
+    for (const std::size_t i : {std::size_t{17}, std::size_t{19}}) EXPECT_EQ(japanese->items[i].text, english->items[i].text);
 }
 
 // --- The dialog -------------------------------------------------------------
@@ -212,20 +181,25 @@ private:
     bool ran_ = false;
 };
 
-class VadiDialogTest : public ::testing::Test {
+// Every dialog test runs in both languages: the dialog procedure cannot tell
+// the templates apart.
+class VadiDialogTest : public ::testing::TestWithParam<DialogLanguage> {
 protected:
     void SetUp() override {
         InitCommonControls();
         saver.instance = GetModuleHandleA(nullptr);
+        saver.userInterfaceLanguage = [language = GetParam().id] { return language; };
         for (COLORREF& color : customColors) color = RGB(1, 2, 3);
     }
     void TearDown() override {
         if (IsWindow(dialog)) DestroyWindow(dialog);
     }
 
+    // The template of the test's language, chosen as Configure chooses it.
     void Open() {
-        dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_VADI_SETTINGS), nullptr,
-                                    SettingsDialogProc, 0);
+        const DLGTEMPLATE* found = FindDialogTemplate(saver.instance, IDD_VADI_SETTINGS, saver.DialogLanguage());
+        ASSERT_NE(nullptr, found);
+        dialog = CreateDialogIndirectParamA(saver.instance, found, nullptr, SettingsDialogProc, 0);
         ASSERT_NE(nullptr, dialog);
         ASSERT_EQ(dialog, saver.window);
     }
@@ -260,7 +234,7 @@ protected:
     HWND dialog = nullptr;
 };
 
-TEST_F(VadiDialogTest, WithoutAKeyShowsTheDefaults) {
+TEST_P(VadiDialogTest, WithoutAKeyShowsTheDefaults) {
     Open();
     EXPECT_EQ(8u, GetDlgItemInt(dialog, IDC_WIDTH_EDIT, nullptr, FALSE));
     EXPECT_EQ(8, LOWORD(SendMessageA(Item(IDC_WIDTH_SPIN), UDM_GETPOS, 0, 0)));
@@ -280,18 +254,22 @@ TEST_F(VadiDialogTest, WithoutAKeyShowsTheDefaults) {
     EXPECT_FALSE(key.Exists()) << "opening writes nothing";
 }
 
-TEST_F(VadiDialogTest, ShowsItsJapaneseTextsAndTheLinkLabel) {
+TEST_P(VadiDialogTest, ShowsItsTextsAndTheLinkLabel) {
     Open();
     EXPECT_EQ(L"Vadi", WindowTextW(dialog));
     const struct {
         int id;
-        const char* text;
+        const char* japanese;
+        const char* english;
     } texts[] = {
-        {IDC_WALL_FIXED, "1色"}, {IDC_WALL_RANDOM, "ランダム"}, {IDC_WALL_CHOOSE, "選択(&O)..."},
-        {IDC_TRAIL_FIXED, "1色"}, {IDC_TRAIL_RANDOM, "ランダム"}, {IDC_TRAIL_CHOOSE, "選択(&H)..."},
-        {IDOK, "OK"}, {IDCANCEL, "ｷｬﾝｾﾙ"},
+        {IDC_WALL_FIXED, "1色", "One colour"},  {IDC_WALL_RANDOM, "ランダム", "Random"},
+        {IDC_WALL_CHOOSE, "選択(&O)...", "Ch&oose..."}, {IDC_TRAIL_FIXED, "1色", "One colour"},
+        {IDC_TRAIL_RANDOM, "ランダム", "Random"}, {IDC_TRAIL_CHOOSE, "選択(&H)...", "C&hoose..."},
+        {IDOK, "OK", "OK"},                     {IDCANCEL, "ｷｬﾝｾﾙ", "Cancel"},
     };
-    for (const auto& t : texts) EXPECT_EQ(Wide(t.text), WindowTextW(Item(t.id))) << "control " << t.id;
+    const bool english = testing_support::IsEnglish(GetParam());
+    for (const auto& t : texts)
+        EXPECT_EQ(Wide(english ? t.english : t.japanese), WindowTextW(Item(t.id))) << "control " << t.id;
     bool linked = false;
     for (const LinkLabelEntry& entry : linkLabels)
         if (entry.control == Item(kLinkLabelControlId)) {
@@ -302,7 +280,7 @@ TEST_F(VadiDialogTest, ShowsItsJapaneseTextsAndTheLinkLabel) {
     EXPECT_TRUE(linked);
 }
 
-TEST_F(VadiDialogTest, StoredSettingsAreShown) {
+TEST_P(VadiDialogTest, StoredSettingsAreShown) {
     key.Store({17, 1, 0, 0x00FF00, 0x804020, 3});
     Open();
     EXPECT_EQ(17u, GetDlgItemInt(dialog, IDC_WIDTH_EDIT, nullptr, FALSE));
@@ -315,7 +293,7 @@ TEST_F(VadiDialogTest, StoredSettingsAreShown) {
     EXPECT_EQ(3, SendMessageA(Item(IDC_SPEED), TBM_GETPOS, 0, 0));
 }
 
-TEST_F(VadiDialogTest, OkWithoutAKeyCreatesTheSixValues) {
+TEST_P(VadiDialogTest, OkWithoutAKeyCreatesTheSixValues) {
     Open();
     Click(IDOK);
     EXPECT_FALSE(IsWindowVisible(dialog)) << "the dialog ended";
@@ -328,7 +306,7 @@ TEST_F(VadiDialogTest, OkWithoutAKeyCreatesTheSixValues) {
     EXPECT_EQ(10u, key.ReadDword("Speed"));
 }
 
-TEST_F(VadiDialogTest, OkSavesWidthAndSpeedAsEntered) {
+TEST_P(VadiDialogTest, OkSavesWidthAndSpeedAsEntered) {
     const struct {
         const char* entered;
         DWORD saved;
@@ -351,7 +329,7 @@ TEST_F(VadiDialogTest, OkSavesWidthAndSpeedAsEntered) {
     }
 }
 
-TEST_F(VadiDialogTest, RandomDisablesTheChooseButtonAndKeepsTheColour) {
+TEST_P(VadiDialogTest, RandomDisablesTheChooseButtonAndKeepsTheColour) {
     key.Store({8, 0, 0, 0x00FF00, 0x123456, 10});
     Open();
     Click(IDC_WALL_RANDOM);
@@ -368,7 +346,7 @@ TEST_F(VadiDialogTest, RandomDisablesTheChooseButtonAndKeepsTheColour) {
     EXPECT_EQ(0x123456u, key.ReadDword("Corridor Color"));
 }
 
-TEST_F(VadiDialogTest, ChosenColourIsShownSavedAndOfferedNextTime) {
+TEST_P(VadiDialogTest, ChosenColourIsShownSavedAndOfferedNextTime) {
     Open();
     {
         COLORREF offered = 0;
@@ -406,7 +384,7 @@ TEST_F(VadiDialogTest, ChosenColourIsShownSavedAndOfferedNextTime) {
     for (const COLORREF color : customColors) EXPECT_EQ(RGB(255, 255, 255), color);
 }
 
-TEST_F(VadiDialogTest, CancelWritesNothingAfterAnyChange) {
+TEST_P(VadiDialogTest, CancelWritesNothingAfterAnyChange) {
     key.Store({8, 0, 0, 0x00FF00, 0x123456, 10});
     Open();
     Click(IDC_WALL_RANDOM);
@@ -436,18 +414,22 @@ void CALLBACK PressWhenOpen(HWND, UINT, UINT_PTR timer, DWORD) {
     SendMessageA(GetDlgItem(currentSaver->window, buttonToPress), BM_CLICK, 0, 0);
 }
 
-TEST_F(VadiDialogTest, ModalDialogEndsWithOneOnOkAndTwoOnCancel) {
+TEST_P(VadiDialogTest, ModalDialogEndsWithOneOnOkAndTwoOnCancel) {
     for (const int button : {IDOK, IDCANCEL}) {
         SCOPED_TRACE(button);
         key.Delete();
         saver.window = nullptr;
         buttonToPress = button;
         SetTimer(nullptr, 0, 20, PressWhenOpen);
-        const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_VADI_SETTINGS), nullptr,
-                                               SettingsDialogProc, 0);
+        const INT_PTR result = DialogBoxIndirectParamA(
+            saver.instance, FindDialogTemplate(saver.instance, IDD_VADI_SETTINGS, saver.DialogLanguage()), nullptr,
+            SettingsDialogProc, 0);
         EXPECT_EQ(button == IDOK ? 1 : 2, result);
         EXPECT_EQ(button == IDOK, key.Exists());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, VadiDialogTest, ::testing::ValuesIn(testing_support::kDialogLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

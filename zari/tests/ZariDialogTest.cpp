@@ -1,5 +1,6 @@
 // The Zari settings dialog built from the real template and driven through
 // the real dialog procedure, with the settings in the real (Wine) registry.
+#include "DialogTemplates.h"
 #include "LinkLabel.h"
 #include "WinTestSupport.h"
 #include "ZariSaver.h"
@@ -21,175 +22,113 @@ constexpr char kZariKey[] = "Software\\Vostik\\ssaver\\Zari";
 using testing_support::ScratchRegistryKey;
 using testing_support::Wide;
 
-// --- The template as stored in the program ---
+// --- The templates as stored in the program ---
 
-struct TemplateItem {
-    DWORD style;
+using testing_support::DialogLanguage;
+
+struct Place {
     short x, y, cx, cy;
-    WORD id;
-    std::wstring className;
-    std::wstring text;
 };
 
-struct DialogTemplate {
-    DWORD style;
-    short cx, cy;
-    std::wstring caption;
-    WORD pointSize;
-    std::wstring font;
-    std::vector<TemplateItem> items;
-};
-
-class TemplateReader {
-public:
-    explicit TemplateReader(const BYTE* data) : p_(data) {}
-    WORD Word() {
-        WORD value;
-        std::memcpy(&value, p_, sizeof value);
-        p_ += sizeof value;
-        return value;
-    }
-    DWORD Dword() {
-        DWORD value;
-        std::memcpy(&value, p_, sizeof value);
-        p_ += sizeof value;
-        return value;
-    }
-    short Short() { return static_cast<short>(Word()); }
-    std::wstring String() {
-        std::wstring text;
-        for (WORD c = Word(); c != 0; c = Word()) text += static_cast<wchar_t>(c);
-        return text;
-    }
-    // A string or, after 0xFFFF, an ordinal: the predefined classes by name.
-    std::wstring StringOrOrdinal() {
-        WORD first;
-        std::memcpy(&first, p_, sizeof first);
-        if (first != 0xFFFF) return String();
-        Word();
-        switch (const WORD atom = Word()) {
-        case 0x80: return L"Button";
-        case 0x81: return L"Edit";
-        case 0x82: return L"Static";
-        default: return L"#" + std::to_wstring(atom);
-        }
-    }
-    void AlignDword(const BYTE* base) {
-        while ((p_ - base) % 4 != 0) ++p_;
-    }
-
-private:
-    const BYTE* p_;
-};
-
-DialogTemplate ReadTemplate(WORD id) {
+TEST(ZariDialogTemplateTest, BothLanguagesAreTheSettingsDialogWithItsControlsInTabOrder) {
     const HMODULE module = GetModuleHandleA(nullptr);
-    const HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5) /* RT_DIALOG */);
-    EXPECT_NE(nullptr, resource);
-    if (resource == nullptr) return {};
-    const auto* base = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
-    TemplateReader read(base);
-    DialogTemplate dialog{};
-    dialog.style = read.Dword();
-    read.Dword();  // extended style
-    const WORD count = read.Word();
-    read.Short();
-    read.Short();
-    dialog.cx = read.Short();
-    dialog.cy = read.Short();
-    read.StringOrOrdinal();  // menu
-    read.StringOrOrdinal();  // class
-    dialog.caption = read.String();
-    if (dialog.style & DS_SETFONT) {
-        dialog.pointSize = read.Word();
-        dialog.font = read.String();
-    }
-    for (WORD i = 0; i < count; ++i) {
-        read.AlignDword(base);
-        TemplateItem item{};
-        item.style = read.Dword();
-        read.Dword();
-        item.x = read.Short();
-        item.y = read.Short();
-        item.cx = read.Short();
-        item.cy = read.Short();
-        item.id = read.Word();
-        item.className = read.StringOrOrdinal();
-        item.text = read.StringOrOrdinal();
-        const WORD extra = read.Word();
-        for (WORD j = 0; j < extra; j += 2) read.Word();
-        dialog.items.push_back(item);
-    }
-    return dialog;
-}
-
-bool SameClass(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
-
-TEST(ZariDialogTemplateTest, IsTheSettingsDialogWithItsControlsInTabOrder) {
-    const DialogTemplate dialog = ReadTemplate(IDD_ZARI_SETTINGS);
-    EXPECT_EQ(static_cast<DWORD>(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU),
-              dialog.style & ~static_cast<DWORD>(DS_SETFONT));
-    EXPECT_EQ(187, dialog.cx);
-    EXPECT_EQ(69, dialog.cy);
-    EXPECT_EQ(L"Zari", dialog.caption);
-    EXPECT_EQ(9, dialog.pointSize);
-    EXPECT_EQ(Wide("ＭＳ Ｐゴシック"), dialog.font);
+    const std::optional<testing_support::DialogTemplateData> japanese =
+        testing_support::ReadDialogTemplate(module, IDD_ZARI_SETTINGS, testing_support::kJapanese.id);
+    const std::optional<testing_support::DialogTemplateData> english =
+        testing_support::ReadDialogTemplate(module, IDD_ZARI_SETTINGS, testing_support::kEnglish.id);
+    ASSERT_TRUE(japanese) << "no Japanese template";
+    ASSERT_TRUE(english) << "no English template";
+    // The English row is longer: its controls move right, and the dialog and
+    // its buttons with them.
+    const struct {
+        const testing_support::DialogTemplateData& dialog;
+        bool english;
+        short cx;
+        WORD pointSize;
+        const char* font;
+    } languages[] = {{*japanese, false, 187, 9, "ＭＳ Ｐゴシック"}, {*english, true, 218, 8, "MS Shell Dlg"}};
 
     constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
     const struct {
-        WORD id;
+        int id;
         const wchar_t* className;
-        const char* text;  // UTF-8; null: any text (the author's line and address)
-        short x, y, cx, cy;
+        const char* japanese;  // UTF-8; null: any text (the author's line and address)
+        const char* english;
+        Place place;
+        std::optional<Place> englishPlace;
         DWORD style;
     } expected[] = {
-        {0xFFFF, L"Static", "復活までの時間(&T)", 7, 9, 56, 8, kShown | WS_GROUP},
-        {0xFFFF, L"Static", nullptr, 7, 45, 102, 8, kShown | WS_GROUP},
-        {0xFFFF, L"Static", "e-mail:", 7, 53, 21, 8, kShown | WS_GROUP},
-        {1013, L"Static", nullptr, 30, 53, 61, 8, kShown | WS_GROUP},
-        {IDOK, L"Button", "OK", 130, 7, 50, 14, kShown | BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {IDCANCEL, L"Button", "ｷｬﾝｾﾙ", 130, 24, 50, 14, kShown | WS_TABSTOP},
-        {1001, L"Edit", "", 65, 7, 32, 12, kShown | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL},
-        {1002, L"msctls_updown32", "Spin1", 171, 48, 9, 14,
+        {-1, L"Static", "復活までの時間(&T)", "&Time until it comes back", {7, 9, 56, 8}, Place{7, 9, 84, 8},
+         kShown | WS_GROUP},
+        {-1, L"Static", nullptr, nullptr, {7, 45, 102, 8}, {}, kShown | WS_GROUP},
+        {-1, L"Static", "e-mail:", "e-mail:", {7, 53, 21, 8}, Place{7, 53, 23, 8}, kShown | WS_GROUP},
+        {1013, L"Static", nullptr, nullptr, {30, 53, 61, 8}, {}, kShown | WS_GROUP},
+        {IDOK, L"Button", "OK", "OK", {130, 7, 50, 14}, Place{161, 7, 50, 14}, kShown | BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL, L"Button", "ｷｬﾝｾﾙ", "Cancel", {130, 24, 50, 14}, Place{161, 24, 50, 14}, kShown | WS_TABSTOP},
+        {1001, L"Edit", "", "", {65, 7, 32, 12}, Place{93, 7, 32, 12},
+         kShown | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL},
+        {1002, L"msctls_updown32", "Spin1", "Spin1", {171, 48, 9, 14}, {},
          kShown | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS},
-        {0xFFFF, L"Static", "秒", 99, 9, 8, 8, kShown | WS_GROUP},
+        {-1, L"Static", "秒", "seconds", {99, 9, 8, 8}, Place{127, 9, 30, 8}, kShown | WS_GROUP},
     };
-    ASSERT_EQ(std::size(expected), dialog.items.size());
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE("control " + std::to_string(i));
-        const auto& want = expected[i];
-        const auto& got = dialog.items[i];
-        EXPECT_EQ(want.id, got.id);
-        EXPECT_TRUE(SameClass(want.className, got.className));
-        if (want.text != nullptr) {
-            EXPECT_EQ(Wide(want.text), got.text);
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.english ? "English" : "Japanese");
+        const testing_support::DialogTemplateData& dialog = language.dialog;
+        EXPECT_FALSE(dialog.extended);
+        EXPECT_EQ(static_cast<DWORD>(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT), dialog.style);
+        EXPECT_EQ(language.cx, dialog.cx);
+        EXPECT_EQ(69, dialog.cy);
+        EXPECT_EQ(L"Zari", dialog.caption);
+        EXPECT_EQ(language.pointSize, dialog.pointSize);
+        EXPECT_EQ(Wide(language.font), dialog.font);
+        ASSERT_EQ(std::size(expected), dialog.items.size());
+        for (std::size_t i = 0; i < std::size(expected); ++i) {
+            SCOPED_TRACE("control " + std::to_string(i));
+            const auto& want = expected[i];
+            const auto& got = dialog.items[i];
+            EXPECT_EQ(want.id, got.id);
+            EXPECT_TRUE(testing_support::SameClass(want.className, got.className));
+            const char* text = language.english ? want.english : want.japanese;
+            if (text != nullptr) {
+                EXPECT_EQ(Wide(text), got.text);
+            }
+            const Place place = language.english && want.englishPlace ? *want.englishPlace : want.place;
+            EXPECT_EQ(place.x, got.x);
+            EXPECT_EQ(place.y, got.y);
+            EXPECT_EQ(place.cx, got.cx);
+            EXPECT_EQ(place.cy, got.cy);
+            EXPECT_EQ(want.style, got.style) << std::hex << want.style << " " << got.style;
+            EXPECT_EQ(0u, got.exStyle);
         }
-        EXPECT_EQ(want.x, got.x);
-        EXPECT_EQ(want.y, got.y);
-        EXPECT_EQ(want.cx, got.cx);
-        EXPECT_EQ(want.cy, got.cy);
-        EXPECT_EQ(want.style, got.style) << std::hex << want.style << " " << got.style;
+        EXPECT_EQ(Wide(kZariAuthorUrl + 7), dialog.items[3].text) << "the link shows the address it opens";
+        EXPECT_EQ(japanese->items[1].text, dialog.items[1].text) << "the author's line";
+        const std::wstring keys = testing_support::Mnemonics(dialog);
+        EXPECT_EQ(L"T", keys) << "one shortcut, the same in both";
     }
-    EXPECT_EQ(Wide(kZariAuthorUrl + 7), dialog.items[3].text) << "the link shows the address it opens";
 }
 
 // --- The dialog at work ---
 
-class ZariDialogTest : public ::testing::Test {
+// Every dialog test runs in both languages: the dialog procedure cannot tell
+// the templates apart.
+class ZariDialogTest : public ::testing::TestWithParam<DialogLanguage> {
 protected:
     void SetUp() override {
         InitCommonControls();
         saver.instance = GetModuleHandleA(nullptr);
+        saver.userInterfaceLanguage = [language = GetParam().id] { return language; };
     }
 
-    // Opens the dialog modally as Configure does, runs the actions on it from
+    // Opens the dialog of the test's language modally as Configure does, runs the actions on it from
     // inside its message loop, and returns the dialog's result.
     INT_PTR RunDialog(std::function<void(HWND)> actions) {
         saver.window = nullptr;
         pending = std::move(actions);
         const UINT_PTR timer = SetTimer(nullptr, 0, 10, RunPendingActions);
-        const INT_PTR result = DialogBoxParamA(saver.instance, MAKEINTRESOURCEA(IDD_ZARI_SETTINGS), nullptr,
-                                               SettingsDialogProc, 0);
+        const DLGTEMPLATE* found = FindDialogTemplate(saver.instance, IDD_ZARI_SETTINGS, saver.DialogLanguage());
+        EXPECT_NE(nullptr, found);
+        if (found == nullptr) return 0;
+        const INT_PTR result = DialogBoxIndirectParamA(saver.instance, found, nullptr, SettingsDialogProc, 0);
         KillTimer(nullptr, timer);
         saver.window = nullptr;
         return result;
@@ -221,7 +160,7 @@ private:
     static inline std::function<void(HWND)> pending;
 };
 
-TEST_F(ZariDialogTest, ShowsTheStoredValueClampedAndOkSavesIt) {
+TEST_P(ZariDialogTest, ShowsTheStoredValueClampedAndOkSavesIt) {
     const struct {
         const char* name;
         std::function<void()> store;
@@ -256,7 +195,7 @@ TEST_F(ZariDialogTest, ShowsTheStoredValueClampedAndOkSavesIt) {
     }
 }
 
-TEST_F(ZariDialogTest, OkSavesTheEntryAndInvalidEntriesAsSixty) {
+TEST_P(ZariDialogTest, OkSavesTheEntryAndInvalidEntriesAsSixty) {
     const struct {
         const char* typed;
         DWORD saved;
@@ -273,7 +212,7 @@ TEST_F(ZariDialogTest, OkSavesTheEntryAndInvalidEntriesAsSixty) {
     }
 }
 
-TEST_F(ZariDialogTest, CancelWritesNothing) {
+TEST_P(ZariDialogTest, CancelWritesNothing) {
     const struct {
         const char* name;
         std::function<void()> store;
@@ -297,7 +236,7 @@ TEST_F(ZariDialogTest, CancelWritesNothing) {
     }
 }
 
-TEST_F(ZariDialogTest, UpDownKeepsItsEditInOneToSixtyAndTheLinkOpensTheAuthorsAddress) {
+TEST_P(ZariDialogTest, UpDownKeepsItsEditInOneToSixtyAndTheLinkOpensTheAuthorsAddress) {
     StoreRewind(60);
     RunDialog([](HWND dialog) {
         const HWND spin = GetDlgItem(dialog, IDC_REWIND_SPIN);
@@ -321,6 +260,56 @@ TEST_F(ZariDialogTest, UpDownKeepsItsEditInOneToSixtyAndTheLinkOpensTheAuthorsAd
         Press(dialog, IDCANCEL);
     });
     EXPECT_EQ(std::optional<DWORD>(60), StoredRewind());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, ZariDialogTest, ::testing::ValuesIn(testing_support::kDialogLanguages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::wstring shownCancel;
+
+void CALLBACK ReadCancelAndPressIt(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (currentSaver->window == nullptr) return;
+    KillTimer(nullptr, timer);
+    shownCancel = testing_support::WindowTextW(GetDlgItem(currentSaver->window, IDCANCEL));
+    SendMessageA(GetDlgItem(currentSaver->window, IDCANCEL), BM_CLICK, 0, 0);
+}
+
+// The framework's Configure picks the template by the user's interface
+// language, once, as the dialog opens.
+TEST(ZariConfigureTest, OpensTheJapaneseDialogOnAJapaneseWindowsAndTheEnglishOneElsewhere) {
+    InitCommonControls();
+    const struct {
+        const char* name;
+        LANGID userInterface;
+        const char* cancel;
+    } cases[] = {
+        {"Japanese", MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), "ｷｬﾝｾﾙ"},
+        {"Japanese of another sublanguage", MAKELANGID(LANG_JAPANESE, SUBLANG_NEUTRAL), "ｷｬﾝｾﾙ"},
+        {"English (United States)", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "Cancel"},
+        {"English (United Kingdom)", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_UK), "Cancel"},
+        {"German", MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), "Cancel"},
+        {"Chinese (Traditional)", MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL), "Cancel"},
+        {"neutral", MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), "Cancel"},
+    };
+    const ScratchRegistryKey key{kZariKey};
+    ZariSaver saver;
+    saver.instance = GetModuleHandleA(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        saver.userInterfaceLanguage = [&asked, language = c.userInterface] {
+            ++asked;
+            return language;
+        };
+        saver.window = nullptr;
+        shownCancel.clear();
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, ReadCancelAndPressIt);
+        saver.Configure();
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(Wide(c.cancel), shownCancel);
+        EXPECT_EQ(1, asked) << "the language is asked once, as the dialog opens";
+    }
+    EXPECT_FALSE(key.Exists());
 }
 
 }  // namespace

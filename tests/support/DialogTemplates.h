@@ -1,0 +1,63 @@
+#pragma once
+// Dialog templates as a program stores them (both the plain and the extended
+// form), read field by field, and the two languages that every saver's
+// settings dialog comes in.
+#include <windows.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct DialogLanguage {
+    LANGID id;
+    const char* name;
+};
+inline constexpr DialogLanguage kJapanese{MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), "Japanese"};
+inline constexpr DialogLanguage kEnglish{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "English"};
+inline constexpr DialogLanguage kDialogLanguages[] = {kJapanese, kEnglish};
+inline std::ostream& operator<<(std::ostream& out, const DialogLanguage& language) { return out << language.name; }
+inline bool IsEnglish(const DialogLanguage& language) { return language.id == kEnglish.id; }
+
+// The language that the savers show their dialogs in when started from this
+// test program: Japanese when Wine runs in a Japanese locale (LC_ALL, see
+// tools/wine-run), English otherwise. Wine takes the user interface language
+// from LC_ALL (ja_JP.UTF-8 gives 0x0411, en_US.UTF-8 0x0409) and hands the
+// locale on to the programs a test starts.
+DialogLanguage LanguageOfThisRun();
+
+struct DialogItem {
+    int id = 0;  // -1 for none, in both forms
+    DWORD style = 0, exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    std::wstring className;  // as stored; the predefined ordinals as "Button", "Edit", "Static" ...
+    std::wstring text;
+};
+
+struct DialogTemplateData {
+    bool extended = false;
+    DWORD style = 0, exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    std::wstring caption;
+    WORD pointSize = 0;
+    std::wstring font;
+    std::vector<DialogItem> items;
+};
+
+// Reads a template in either form.
+DialogTemplateData ReadDialogTemplate(const void* data);
+
+// The template id of exactly that language in module, read; nothing when the
+// module has none in that language.
+std::optional<DialogTemplateData> ReadDialogTemplate(HMODULE module, WORD id, LANGID language);
+
+// The keyboard shortcuts ("&x") of the controls, in upper
+// case, in template order.
+std::wstring Mnemonics(const DialogTemplateData& dialog);
+
+// Whether two class names name the same class (names ignore case).
+bool SameClass(const std::wstring& a, const std::wstring& b);
+
+}  // namespace testing_support
