@@ -171,47 +171,82 @@ void FlyingTileComposer::ComposeRows(std::uint32_t* frameRows, const TileGrid& g
                                      const std::vector<FlyingTile>& tiles) {
     EnsureTileBlocks(grid);
     const std::size_t frameWidth = static_cast<std::size_t>(width_);
-    const std::size_t blockSize = static_cast<std::size_t>(grid.tileWidth) * grid.tileHeight;
-    std::fill(frameRows, frameRows + frameWidth * static_cast<std::size_t>(height_), 0u);  // black
-    for (const FlyingTile& tile : tiles) {
-        // The part of the tile inside the frame, in frame coordinates; 64 bits
-        // so that no far-flung tile overflows.
-        const std::int64_t left = std::max<std::int64_t>(tile.x, 0);
-        const std::int64_t top = std::max<std::int64_t>(tile.y, 0);
-        const std::int64_t right = std::min<std::int64_t>(std::int64_t{tile.x} + grid.tileWidth, width_);
-        const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{tile.y} + grid.tileHeight, height_);
-        if (left >= right || top >= bottom) continue;
-        const std::size_t count = static_cast<std::size_t>(right - left);
-        const std::size_t rows = static_cast<std::size_t>(bottom - top);
-        const std::size_t skipX = static_cast<std::size_t>(left - tile.x);
-        const std::size_t skipY = static_cast<std::size_t>(top - tile.y);
-        // A tile from its home cell comes from the cell's block, where its
-        // rows follow each other; any other from the picture's rows.
-        const std::uint32_t* source;
-        std::size_t sourceWidth;
-        const std::int32_t column = tile.srcX / grid.tileWidth;
-        const std::int32_t row = tile.srcY / grid.tileHeight;
-        if (tile.srcX % grid.tileWidth == 0 && tile.srcY % grid.tileHeight == 0 && column < blockColumns_ &&
-            row < blockRows_) {
-            sourceWidth = static_cast<std::size_t>(grid.tileWidth);
-            source = tileBlocks_.data() + (static_cast<std::size_t>(column) * blockRows_ + row) * blockSize +
-                     skipY * sourceWidth + skipX;
-        } else {
-            sourceWidth = static_cast<std::size_t>(pictureWidth_);
-            source = pictureRows_.data() + (static_cast<std::size_t>(tile.srcY) + skipY) * sourceWidth +
-                     static_cast<std::size_t>(tile.srcX) + skipX;
+    // The frame is built band after band of rows, each band black and then
+    // every tile's part of it, in order: a band stays in the cache while its
+    // tiles are copied in, where a whole frame would not. So first the tiles
+    // of each band, in drawing order.
+    const int bandCount = (height_ + kBandRows - 1) / kBandRows;
+    bool banded = true;
+    try {
+        bandTiles_.resize(static_cast<std::size_t>(bandCount));
+        for (std::vector<std::uint32_t>& band : bandTiles_) band.clear();
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            const std::int64_t top = std::max<std::int64_t>(tiles[i].y, 0);
+            const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{tiles[i].y} + grid.tileHeight, height_);
+            const std::int64_t left = std::max<std::int64_t>(tiles[i].x, 0);
+            const std::int64_t right = std::min<std::int64_t>(std::int64_t{tiles[i].x} + grid.tileWidth, width_);
+            if (left >= right || top >= bottom) continue;
+            for (std::int64_t band = top / kBandRows; band <= (bottom - 1) / kBandRows; ++band)
+                bandTiles_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
         }
-        std::uint32_t* destination =
-            frameRows + static_cast<std::size_t>(top) * frameWidth + static_cast<std::size_t>(left);
-        if (count >= 16) {
-            for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
-                std::memcpy(destination, source, count * sizeof *source);
-        } else {
-            // Rows of the smallest tiles are a few pixels long: a plain loop
-            // beats a call of memcpy for each.
-            for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
-                for (std::size_t x = 0; x < count; ++x) destination[x] = source[x];
-        }
+    } catch (const std::bad_alloc&) {
+        banded = false;  // the frame as one band
+    }
+    if (!banded) {
+        std::fill(frameRows, frameRows + frameWidth * static_cast<std::size_t>(height_), 0u);  // black
+        for (const FlyingTile& tile : tiles) CopyTileRows(frameRows, grid, tile, 0, height_);
+        return;
+    }
+    for (int band = 0; band < bandCount; ++band) {
+        const int bandTop = band * kBandRows;
+        const int bandBottom = std::min(bandTop + kBandRows, height_);
+        std::fill(frameRows + static_cast<std::size_t>(bandTop) * frameWidth,
+                  frameRows + static_cast<std::size_t>(bandBottom) * frameWidth, 0u);  // black
+        for (const std::uint32_t i : bandTiles_[static_cast<std::size_t>(band)])
+            CopyTileRows(frameRows, grid, tiles[i], bandTop, bandBottom);
+    }
+}
+
+void FlyingTileComposer::CopyTileRows(std::uint32_t* frameRows, const TileGrid& grid, const FlyingTile& tile,
+                                      int bandTop, int bandBottom) const {
+    // The part of the tile inside the frame and the band, in frame
+    // coordinates; 64 bits so that no far-flung tile overflows.
+    const std::int64_t left = std::max<std::int64_t>(tile.x, 0);
+    const std::int64_t top = std::max<std::int64_t>(tile.y, bandTop);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{tile.x} + grid.tileWidth, width_);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{tile.y} + grid.tileHeight, bandBottom);
+    if (left >= right || top >= bottom) return;
+    const std::size_t frameWidth = static_cast<std::size_t>(width_);
+    const std::size_t count = static_cast<std::size_t>(right - left);
+    const std::size_t rows = static_cast<std::size_t>(bottom - top);
+    const std::size_t skipX = static_cast<std::size_t>(left - tile.x);
+    const std::size_t skipY = static_cast<std::size_t>(top - tile.y);
+    // A tile from its home cell comes from the cell's block, where its rows
+    // follow each other; any other from the picture's rows.
+    const std::uint32_t* source;
+    std::size_t sourceWidth;
+    const std::int32_t column = tile.srcX / grid.tileWidth;
+    const std::int32_t row = tile.srcY / grid.tileHeight;
+    if (tile.srcX % grid.tileWidth == 0 && tile.srcY % grid.tileHeight == 0 && column < blockColumns_ &&
+        row < blockRows_) {
+        sourceWidth = static_cast<std::size_t>(grid.tileWidth);
+        source = tileBlocks_.data() +
+                 (static_cast<std::size_t>(column) * blockRows_ + row) * sourceWidth * grid.tileHeight +
+                 skipY * sourceWidth + skipX;
+    } else {
+        sourceWidth = static_cast<std::size_t>(pictureWidth_);
+        source = pictureRows_.data() + (static_cast<std::size_t>(tile.srcY) + skipY) * sourceWidth +
+                 static_cast<std::size_t>(tile.srcX) + skipX;
+    }
+    std::uint32_t* destination = frameRows + static_cast<std::size_t>(top) * frameWidth + static_cast<std::size_t>(left);
+    if (count >= 16) {
+        for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
+            std::memcpy(destination, source, count * sizeof *source);
+    } else {
+        // Rows of the smallest tiles are a few pixels long: a plain loop
+        // beats a call of memcpy for each.
+        for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
+            for (std::size_t x = 0; x < count; ++x) destination[x] = source[x];
     }
 }
 

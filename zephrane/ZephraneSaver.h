@@ -65,6 +65,9 @@ private:
     // The picture cut into the grid's cells, each cell's pixels in one block.
     void EnsureTileBlocks(const TileGrid& grid);
     void ComposeRows(std::uint32_t* frameRows, const TileGrid& grid, const std::vector<FlyingTile>& tiles);
+    // The rows of tile from bandTop to bandBottom (frame rows), clipped to the frame.
+    void CopyTileRows(std::uint32_t* frameRows, const TileGrid& grid, const FlyingTile& tile, int bandTop,
+                      int bandBottom) const;
     void ComposeWithBitBlt(HDC target, const TileGrid& grid, const std::vector<FlyingTile>& tiles) const;
 
     HBITMAP picture_;
@@ -81,6 +84,8 @@ private:
     int blockHeight_ = 0;
     int blockColumns_ = 0;
     int blockRows_ = 0;
+    static constexpr int kBandRows = 16;         // rows of a band; 120 KiB at 1920 pixels a row
+    std::vector<std::vector<std::uint32_t>> bandTiles_;  // per band, the indexes of the tiles in it, in order
     // Made at the first frame for a target whose pixels are not at hand:
     UniqueBitmap frame_;                      // 32-bit top-down DIB section of width by height
     std::uint32_t* frameRows_ = nullptr;
