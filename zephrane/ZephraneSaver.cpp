@@ -144,6 +144,15 @@ void FlyingTileComposer::EnsureTileBlocks(const TileGrid& grid) {
     blockWidth_ = grid.tileWidth;
     blockHeight_ = grid.tileHeight;
     blockColumns_ = blockRows_ = 0;
+    try {
+        // No cell anywhere until the blocks are made.
+        blockColumnAt_.assign(static_cast<std::size_t>(pictureWidth_), -1);
+        blockRowAt_.assign(static_cast<std::size_t>(pictureHeight_), -1);
+    } catch (const std::bad_alloc&) {
+        blockColumnAt_.clear();  // the tiles are copied from the picture's rows
+        blockRowAt_.clear();
+        return;
+    }
     if (grid.tileWidth <= 0 || grid.tileHeight <= 0) return;
     const int columns = pictureWidth_ / grid.tileWidth;
     const int rows = pictureHeight_ / grid.tileHeight;
@@ -155,6 +164,9 @@ void FlyingTileComposer::EnsureTileBlocks(const TileGrid& grid) {
     }
     blockColumns_ = columns;
     blockRows_ = rows;
+    for (int column = 0; column < columns; ++column)
+        blockColumnAt_[static_cast<std::size_t>(column) * grid.tileWidth] = column;
+    for (int row = 0; row < rows; ++row) blockRowAt_[static_cast<std::size_t>(row) * grid.tileHeight] = row;
     std::uint32_t* block = tileBlocks_.data();
     for (int column = 0; column < columns; ++column) {
         for (int row = 0; row < rows; ++row) {
@@ -174,23 +186,26 @@ void FlyingTileComposer::ComposeRows(std::uint32_t* frameRows, const TileGrid& g
     // The frame is built band after band of rows, each band black and then
     // every tile's part of it, in order: a band stays in the cache while its
     // tiles are copied in, where a whole frame would not. So first the tiles
-    // of each band, in drawing order.
+    // of each band, in drawing order. Small tiles are built in one pass:
+    // sorting tens of thousands of them into bands costs more than it saves.
     const int bandCount = (height_ + kBandRows - 1) / kBandRows;
-    bool banded = true;
-    try {
-        bandTiles_.resize(static_cast<std::size_t>(bandCount));
-        for (std::vector<std::uint32_t>& band : bandTiles_) band.clear();
-        for (std::size_t i = 0; i < tiles.size(); ++i) {
-            const std::int64_t top = std::max<std::int64_t>(tiles[i].y, 0);
-            const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{tiles[i].y} + grid.tileHeight, height_);
-            const std::int64_t left = std::max<std::int64_t>(tiles[i].x, 0);
-            const std::int64_t right = std::min<std::int64_t>(std::int64_t{tiles[i].x} + grid.tileWidth, width_);
-            if (left >= right || top >= bottom) continue;
-            for (std::int64_t band = top / kBandRows; band <= (bottom - 1) / kBandRows; ++band)
-                bandTiles_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
+    bool banded = grid.tileWidth * grid.tileHeight >= kBandedTileArea;
+    if (banded) {
+        try {
+            bandTiles_.resize(static_cast<std::size_t>(bandCount));
+            for (std::vector<std::uint32_t>& band : bandTiles_) band.clear();
+            for (std::size_t i = 0; i < tiles.size(); ++i) {
+                const std::int64_t top = std::max<std::int64_t>(tiles[i].y, 0);
+                const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{tiles[i].y} + grid.tileHeight, height_);
+                const std::int64_t left = std::max<std::int64_t>(tiles[i].x, 0);
+                const std::int64_t right = std::min<std::int64_t>(std::int64_t{tiles[i].x} + grid.tileWidth, width_);
+                if (left >= right || top >= bottom) continue;
+                for (std::int64_t band = top / kBandRows; band <= (bottom - 1) / kBandRows; ++band)
+                    bandTiles_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
+            }
+        } catch (const std::bad_alloc&) {
+            banded = false;  // the frame as one band
         }
-    } catch (const std::bad_alloc&) {
-        banded = false;  // the frame as one band
     }
     if (!banded) {
         std::fill(frameRows, frameRows + frameWidth * static_cast<std::size_t>(height_), 0u);  // black
@@ -223,12 +238,14 @@ void FlyingTileComposer::CopyTileRows(std::uint32_t* frameRows, const TileGrid& 
     const std::size_t skipY = static_cast<std::size_t>(top - tile.y);
     // A tile from its home cell comes from the cell's block, where its rows
     // follow each other; any other from the picture's rows.
+    // (The cells come from tables: a division for every tile costs more
+    // than copying the smallest ones.)
     const std::uint32_t* source;
     std::size_t sourceWidth;
-    const std::int32_t column = tile.srcX / grid.tileWidth;
-    const std::int32_t row = tile.srcY / grid.tileHeight;
-    if (tile.srcX % grid.tileWidth == 0 && tile.srcY % grid.tileHeight == 0 && column < blockColumns_ &&
-        row < blockRows_) {
+    const bool blocks = !blockColumnAt_.empty() && !blockRowAt_.empty();
+    const std::int32_t column = blocks ? blockColumnAt_[static_cast<std::size_t>(tile.srcX)] : -1;
+    const std::int32_t row = blocks ? blockRowAt_[static_cast<std::size_t>(tile.srcY)] : -1;
+    if (column >= 0 && row >= 0) {
         sourceWidth = static_cast<std::size_t>(grid.tileWidth);
         source = tileBlocks_.data() +
                  (static_cast<std::size_t>(column) * blockRows_ + row) * sourceWidth * grid.tileHeight +

@@ -84,7 +84,12 @@ private:
     int blockHeight_ = 0;
     int blockColumns_ = 0;
     int blockRows_ = 0;
+    // Per picture column (row), the block column (row) of a cell starting
+    // there, or -1.
+    std::vector<std::int32_t> blockColumnAt_;
+    std::vector<std::int32_t> blockRowAt_;
     static constexpr int kBandRows = 16;         // rows of a band; 120 KiB at 1920 pixels a row
+    static constexpr int kBandedTileArea = 256;  // tiles of fewer pixels are not sorted into bands
     std::vector<std::vector<std::uint32_t>> bandTiles_;  // per band, the indexes of the tiles in it, in order
     // Made at the first frame for a target whose pixels are not at hand:
     UniqueBitmap frame_;                      // 32-bit top-down DIB section of width by height
