@@ -108,7 +108,8 @@ wineserver_pid() {
 }
 
 # One window of the side-by-side table: the CPU ticks of the program (tree),
-# wineserver and Xvfb over SECONDS, as "program wineserver x wall".
+# wineserver and Xvfb over SECONDS, as shares of one core in per cent:
+# "program wineserver x".
 measure_window() {
   local pid=$1 p0 w0 x0 t0 p1 w1 x1 t1
   local wineserver

@@ -255,7 +255,8 @@ void FlyingTileComposer::CopyTileRows(std::uint32_t* frameRows, const TileGrid& 
         source = pictureRows_.data() + (static_cast<std::size_t>(tile.srcY) + skipY) * sourceWidth +
                  static_cast<std::size_t>(tile.srcX) + skipX;
     }
-    std::uint32_t* destination = frameRows + static_cast<std::size_t>(top) * frameWidth + static_cast<std::size_t>(left);
+    std::uint32_t* destination =
+        frameRows + static_cast<std::size_t>(top) * frameWidth + static_cast<std::size_t>(left);
     if (count >= 16) {
         for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
             std::memcpy(destination, source, count * sizeof *source);
