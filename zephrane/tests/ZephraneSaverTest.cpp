@@ -208,6 +208,8 @@ TEST_F(FlyingTileComposerTest, RowCopiesShowWhatBitBltShows) {
         {"tiles as large as the frame allows", 50, 40, 48, 40, 0, 0},
         {"one wide tile row", 640, 12, 9, 11, 0, 0},
         {"full screen at 8 by 8", 1024, 768, 8, 8, 0, 0},
+        {"tiles built in bands, a short last band", 203, 87, 17, 19, 0, 0},
+        {"full screen at 48 by 48, in bands", 1024, 768, 48, 48, 0, 0},
         {"target larger than the frame", 120, 90, 16, 16, 150, 100},
     };
     const WindowDC screen(nullptr);
