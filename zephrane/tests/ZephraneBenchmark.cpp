@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
     const HWND window = benchWindow.get();
     const WindowDC screen(nullptr);
     const UniqueBitmap picture = bench::MakePicture(width, height);
-    const UniqueBitmap buffer(CreateCompatibleBitmap(screen.get(), width, height));
+    // The back buffer as the saver makes it: a DIB section on a 32-bit screen.
+    std::unique_ptr<BackBuffer> buffer = MakeFrameBackBuffer(width, height);
+    if (!buffer) buffer = std::make_unique<BackBuffer>(width, height);
     FlyingTileComposer composer(picture.get(), width, height);
 
     for (const int tileSize : {48, 8}) {
@@ -41,18 +43,20 @@ int main(int argc, char** argv) {
         for (const bool rowCopies : {true, false}) {
             const auto frame = [&] {
                 {
-                    const UniqueMemoryDC bufferDC(CreateCompatibleDC(nullptr));
-                    const SelectionGuard selectBuffer(bufferDC.get(), buffer.get());
+                    const HDC bufferDC = buffer->GetDC();
                     if (rowCopies) {
-                        composer.Compose(bufferDC.get(), grid, tiles.tiles());
+                        composer.Compose(bufferDC, grid, tiles.tiles());
                     } else {
                         const UniqueMemoryDC pictureDC(CreateCompatibleDC(nullptr));
                         const SelectionGuard selectPicture(pictureDC.get(), picture.get());
-                        ComposeFlyingTiles(bufferDC.get(), pictureDC.get(), width, height, grid, tiles.tiles());
+                        ComposeFlyingTiles(bufferDC, pictureDC.get(), width, height, grid, tiles.tiles());
                     }
                     tiles.Advance();
-                    const WindowDC target(window);
-                    BitBlt(target.get(), 0, 0, width, height, bufferDC.get(), 0, 0, SRCCOPY);
+                    {
+                        const WindowDC target(window);
+                        BitBlt(target.get(), 0, 0, width, height, bufferDC, 0, 0, SRCCOPY);
+                    }
+                    buffer->ReleaseDC(bufferDC);
                 }
                 GdiFlush();
             };

@@ -152,10 +152,24 @@ protected:
         return picture;
     }
 
+    // The kinds of target a frame is composed in: the plain back buffer, and
+    // the DIB sections of the back buffer Zephrane makes on a 32-bit screen
+    // (top-down) and of another layout (bottom-up).
+    enum class TargetKind { Compatible, TopDownSection, BottomUpSection };
+
     // A target bitmap filled with a colour that no frame leaves anywhere.
-    static UniqueBitmap MakeTarget(int width, int height) {
+    static UniqueBitmap MakeTarget(int width, int height, TargetKind kind = TargetKind::Compatible) {
         const WindowDC screen(nullptr);
-        UniqueBitmap target(CreateCompatibleBitmap(screen.get(), width, height));
+        UniqueBitmap target;
+        if (kind == TargetKind::Compatible) {
+            target.reset(CreateCompatibleBitmap(screen.get(), width, height));
+        } else {
+            BITMAPINFO info{};
+            const int rows = kind == TargetKind::TopDownSection ? -height : height;
+            info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, rows, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            void* bits = nullptr;
+            target.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        }
         const UniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
         const SelectionGuard select(dc.get(), target.get());
         const UniqueBrush brush(CreateSolidBrush(RGB(0xBD, 0x12, 0xEF)));
@@ -194,6 +208,8 @@ TEST_F(FlyingTileComposerTest, RowCopiesShowWhatBitBltShows) {
         {"tiles as large as the frame allows", 50, 40, 48, 40, 0, 0},
         {"one wide tile row", 640, 12, 9, 11, 0, 0},
         {"full screen at 8 by 8", 1024, 768, 8, 8, 0, 0},
+        {"tiles built in bands, a short last band", 203, 87, 17, 19, 0, 0},
+        {"full screen at 48 by 48, in bands", 1024, 768, 48, 48, 0, 0},
         {"target larger than the frame", 120, 90, 16, 16, 150, 100},
     };
     const WindowDC screen(nullptr);
@@ -223,32 +239,37 @@ TEST_F(FlyingTileComposerTest, RowCopiesShowWhatBitBltShows) {
                                                  {c.width / 2, c.height / 2}})
             tiles.tiles().push_back({at.x, at.y, lastX, lastY, 1, 1});
 
-        const UniqueBitmap byBitBlt = MakeTarget(targetWidth, targetHeight);
-        const UniqueBitmap byRows = MakeTarget(targetWidth, targetHeight);
-        const UniqueMemoryDC bitBltDC(CreateCompatibleDC(screen.get()));
-        const UniqueMemoryDC rowsDC(CreateCompatibleDC(screen.get()));
-        const UniqueMemoryDC pictureDC(CreateCompatibleDC(screen.get()));
-        FlyingTileComposer composer(picture.get(), c.width, c.height);
-        const SelectionGuard selectBitBlt(bitBltDC.get(), byBitBlt.get());
-        const SelectionGuard selectRows(rowsDC.get(), byRows.get());
-        EXPECT_EQ(screenOf32Bits && targetWidth == c.width && targetHeight == c.height,
-                  composer.CopiesRows(rowsDC.get()));
+        for (const TargetKind kind :
+             {TargetKind::Compatible, TargetKind::TopDownSection, TargetKind::BottomUpSection}) {
+            SCOPED_TRACE(testing::Message() << "target kind " << static_cast<int>(kind));
+            const UniqueBitmap byBitBlt = MakeTarget(targetWidth, targetHeight, kind);
+            const UniqueBitmap byRows = MakeTarget(targetWidth, targetHeight, kind);
+            const UniqueMemoryDC bitBltDC(CreateCompatibleDC(screen.get()));
+            const UniqueMemoryDC rowsDC(CreateCompatibleDC(screen.get()));
+            const UniqueMemoryDC pictureDC(CreateCompatibleDC(screen.get()));
+            FlyingTileComposer composer(picture.get(), c.width, c.height);
+            const SelectionGuard selectBitBlt(bitBltDC.get(), byBitBlt.get());
+            const SelectionGuard selectRows(rowsDC.get(), byRows.get());
+            EXPECT_EQ(screenOf32Bits && targetWidth == c.width && targetHeight == c.height,
+                      composer.CopiesRows(rowsDC.get()));
 
-        // Several frames on the same targets: nothing of a frame may be left
-        // in the next.
-        for (int frame = 0; frame < 4; ++frame) {
-            SCOPED_TRACE(testing::Message() << "frame " << frame);
-            {
-                // A bitmap is selected into one context at a time; the composer
-                // selects the picture itself when it falls back to BitBlt.
-                const SelectionGuard selectPicture(pictureDC.get(), picture.get());
-                ComposeFlyingTiles(bitBltDC.get(), pictureDC.get(), c.width, c.height, grid, tiles.tiles());
+            // Several frames on the same targets: nothing of a frame may be
+            // left in the next.
+            FlyingTiles moving = tiles;
+            for (int frame = 0; frame < 4; ++frame) {
+                SCOPED_TRACE(testing::Message() << "frame " << frame);
+                {
+                    // A bitmap is selected into one context at a time; the
+                    // composer selects the picture itself when it falls back to BitBlt.
+                    const SelectionGuard selectPicture(pictureDC.get(), picture.get());
+                    ComposeFlyingTiles(bitBltDC.get(), pictureDC.get(), c.width, c.height, grid, moving.tiles());
+                }
+                composer.Compose(rowsDC.get(), grid, moving.tiles());
+                GdiFlush();
+                ExpectSamePixels(RawPixels(byBitBlt.get(), targetWidth, targetHeight),
+                                 RawPixels(byRows.get(), targetWidth, targetHeight), targetWidth);
+                for (int step = 0; step < 7; ++step) moving.Advance();
             }
-            composer.Compose(rowsDC.get(), grid, tiles.tiles());
-            GdiFlush();
-            ExpectSamePixels(RawPixels(byBitBlt.get(), targetWidth, targetHeight),
-                             RawPixels(byRows.get(), targetWidth, targetHeight), targetWidth);
-            for (int step = 0; step < 7; ++step) tiles.Advance();
         }
     }
 }
