@@ -34,7 +34,7 @@ void OrvalisSaver::Run() {
     CrtRandom random(GetTickCount());
     StartAnimation(random);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-    StartFrameTimer(static_cast<DWORD>(settings.FramePeriodMs()));
+    StartFrameTimer(FramePeriodOfSpeed(settings.speed));
     for (;;) {
         DrawFrame();
         WaitNextFrame();

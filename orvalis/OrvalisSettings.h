@@ -17,7 +17,7 @@ constexpr std::int32_t kAllShapes = kCircleBit | kEllipseBit | kStarBit | kSquar
 struct OrvalisSettings {
     std::int32_t size = 50;            // spot radius at full-screen size
     std::int32_t numSpots = 10;
-    std::int32_t speed = 5;            // frame period 220 - 20 * speed ms
+    std::int32_t speed = 5;            // FramePeriodOfSpeed: 220 ms at 0 to 20 ms at 10
     std::int32_t combinationType = 0;  // 0: shapes add up (OR); anything else: XOR
     std::int32_t shapeMask = kAllShapes;
 
@@ -38,7 +38,4 @@ struct OrvalisSettings {
         shapeMask &= kAllShapes;
         if (shapeMask == 0) shapeMask = kAllShapes;
     }
-
-    // Milliseconds per frame.
-    std::int32_t FramePeriodMs() const { return 220 - 20 * speed; }
 };

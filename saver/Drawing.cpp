@@ -135,11 +135,18 @@ void ScreenSaver::WaitUntilStopped() {
 
 void ScreenSaver::RestAfterFault() noexcept {
     try {
-        // Repaints show the buffer: make it black too, if it can be had.
+        // Repaints show the buffer: make it black too, if it can be had. A
+        // plain buffer does for black, whatever surface the program has.
         try {
-            EnsureBackBuffer();
+            if (backBuffer) {
+                FillBackBuffer(RGB(0, 0, 0));
+            } else {
+                const SIZE size = GetClientSize();
+                PublishBackBuffer(std::make_unique<BackBuffer>(size.cx, size.cy));
+            }
         } catch (...) {
         }
+        SignalSurfaceReady();
         ShowBlackUntilStopped();
     } catch (...) {
         // The stop, or a second failure: either way the thread ends.

@@ -19,6 +19,10 @@
 // thread's procedure.
 struct XSaverTerm {};
 
+// The frame period of a speed setting (0 slowest to 10 fastest) of the
+// savers that animate frame by frame: 220 ms down to 20 ms.
+constexpr std::uint32_t FramePeriodOfSpeed(std::int32_t speed) { return static_cast<std::uint32_t>(220 - 20 * speed); }
+
 class FrameClock {
 public:
     virtual ~FrameClock() = default;

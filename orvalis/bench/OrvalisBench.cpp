@@ -58,7 +58,7 @@ void Measure(int width, int height, int runs) {
         },
         runs, 500, 20);
     const double wallMs = (WallMs() - wallStart) / frames;
-    const double period = saver.settings.FramePeriodMs();
+    const double period = FramePeriodOfSpeed(saver.settings.speed);
     char what[160];
     std::snprintf(what, sizeof what, "%d spots of size %d; wall %.2f ms per frame",
                   static_cast<int>(saver.animation.spots().size()), saver.settings.size, wallMs);

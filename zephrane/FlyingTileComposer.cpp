@@ -1,0 +1,273 @@
+#include "FlyingTileComposer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+void ComposeFlyingTiles(HDC target, HDC picture, int width, int height, const TileGrid& grid,
+                        const std::vector<FlyingTile>& tiles) {
+    const RECT all{0, 0, width, height};
+    FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    if (picture == nullptr) return;
+    for (const FlyingTile& tile : tiles)
+        BitBlt(target, tile.x, tile.y, grid.tileWidth, grid.tileHeight, picture, tile.srcX, tile.srcY, SRCCOPY);
+}
+
+namespace {
+
+// Whether bitmap has 32 bits per pixel in one plane and, where width or
+// height is not negative, that size.
+bool Is32BitBitmap(HBITMAP bitmap, int width, int height) {
+    BITMAP info{};
+    if (bitmap == nullptr || GetObject(bitmap, sizeof info, &info) != sizeof info) return false;
+    return info.bmBitsPixel == 32 && info.bmPlanes == 1 && (width < 0 || info.bmWidth == width) &&
+           (height < 0 || info.bmHeight == height);
+}
+
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// A back buffer whose bitmap is a DIB section.
+class DibBackBuffer : public BackBuffer {
+public:
+    explicit DibBackBuffer(UniqueBitmap section) { bitmap = std::move(section); }
+};
+
+}  // namespace
+
+std::unique_ptr<BackBuffer> MakeFrameBackBuffer(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    {
+        const WindowDC screen(nullptr);
+        if (GetDeviceCaps(screen.get(), BITSPIXEL) != 32) return nullptr;
+    }
+    const BITMAPINFO format = TopDown32(width, height);
+    void* bits = nullptr;
+    UniqueBitmap section(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!section || bits == nullptr) return nullptr;
+    return std::make_unique<DibBackBuffer>(std::move(section));
+}
+
+FlyingTileComposer::FlyingTileComposer(HBITMAP picture, int width, int height)
+    : picture_(picture), width_(width), height_(height) {
+    BITMAP info{};
+    if (picture == nullptr || width <= 0 || height <= 0 || !Is32BitBitmap(picture, -1, -1)) return;
+    GetObject(picture, sizeof info, &info);
+    try {
+        const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
+        std::vector<std::uint32_t> rows(static_cast<std::size_t>(info.bmWidth) * info.bmHeight);
+        BITMAPINFO format = TopDown32(info.bmWidth, info.bmHeight);
+        if (GetDIBits(memory.get(), picture, 0, info.bmHeight, rows.data(), &format, DIB_RGB_COLORS) != info.bmHeight)
+            return;
+        pictureRows_ = std::move(rows);
+        pictureWidth_ = info.bmWidth;
+        pictureHeight_ = info.bmHeight;
+    } catch (const std::bad_alloc&) {
+        pictureRows_.clear();  // BitBlt from the picture instead
+    }
+}
+
+bool FlyingTileComposer::EnsureFrame() {
+    if (frameSelected_) return true;
+    const BITMAPINFO format = TopDown32(width_, height_);
+    void* bits = nullptr;
+    UniqueBitmap frame(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemoryDC frameDC(CreateCompatibleDC(nullptr));
+    if (!frame || bits == nullptr || !frameDC) return false;
+    frame_ = std::move(frame);
+    frameRows_ = static_cast<std::uint32_t*>(bits);
+    frameDC_ = std::move(frameDC);
+    frameSelected_.emplace(frameDC_.get(), frame_.get());
+    return true;
+}
+
+std::uint32_t* FlyingTileComposer::PixelsOf(HDC target) const {
+    DIBSECTION section{};
+    const HGDIOBJ bitmap = GetCurrentObject(target, OBJ_BITMAP);
+    if (bitmap == nullptr || GetObject(bitmap, sizeof section, &section) != sizeof section) return nullptr;
+    const BITMAPINFOHEADER& header = section.dsBmih;
+    if (section.dsBm.bmBits == nullptr || header.biBitCount != 32 || header.biCompression != BI_RGB ||
+        header.biWidth != width_ || header.biHeight != -height_ ||
+        section.dsBm.bmWidthBytes != width_ * static_cast<int>(sizeof(std::uint32_t)))
+        return nullptr;
+    return static_cast<std::uint32_t*>(section.dsBm.bmBits);
+}
+
+bool FlyingTileComposer::CopiesRows(HDC target) const {
+    return !pictureRows_.empty() &&
+           Is32BitBitmap(static_cast<HBITMAP>(GetCurrentObject(target, OBJ_BITMAP)), width_, height_);
+}
+
+void FlyingTileComposer::Compose(HDC target, const TileGrid& grid, const std::vector<FlyingTile>& tiles) {
+    if (CopiesRows(target) && TilesInsidePicture(grid, tiles)) {
+        if (std::uint32_t* const pixels = PixelsOf(target)) {
+            GdiFlush();  // nothing of GDI's may still be writing to the target
+            ComposeRows(pixels, grid, tiles);
+            return;
+        }
+        if (EnsureFrame()) {
+            GdiFlush();
+            ComposeRows(frameRows_, grid, tiles);
+            BitBlt(target, 0, 0, width_, height_, frameDC_.get(), 0, 0, SRCCOPY);
+            return;
+        }
+    }
+    ComposeWithBitBlt(target, grid, tiles);
+}
+
+bool FlyingTileComposer::TilesInsidePicture(const TileGrid& grid, const std::vector<FlyingTile>& tiles) const {
+    if (grid.tileWidth <= 0 || grid.tileHeight <= 0 || grid.tileWidth > pictureWidth_ ||
+        grid.tileHeight > pictureHeight_)
+        return tiles.empty();
+    const std::int32_t lastX = pictureWidth_ - grid.tileWidth;
+    const std::int32_t lastY = pictureHeight_ - grid.tileHeight;
+    for (const FlyingTile& tile : tiles)
+        if (tile.srcX < 0 || tile.srcY < 0 || tile.srcX > lastX || tile.srcY > lastY) return false;
+    return true;
+}
+
+void FlyingTileComposer::EnsureTileBlocks(const TileGrid& grid) {
+    if (grid.tileWidth == blockWidth_ && grid.tileHeight == blockHeight_) return;
+    tileBlocks_.clear();
+    blockWidth_ = grid.tileWidth;
+    blockHeight_ = grid.tileHeight;
+    blockColumns_ = blockRows_ = 0;
+    try {
+        // No cell anywhere until the blocks are made.
+        blockColumnAt_.assign(static_cast<std::size_t>(pictureWidth_), -1);
+        blockRowAt_.assign(static_cast<std::size_t>(pictureHeight_), -1);
+    } catch (const std::bad_alloc&) {
+        blockColumnAt_.clear();  // the tiles are copied from the picture's rows
+        blockRowAt_.clear();
+        return;
+    }
+    if (grid.tileWidth <= 0 || grid.tileHeight <= 0) return;
+    const int columns = pictureWidth_ / grid.tileWidth;
+    const int rows = pictureHeight_ / grid.tileHeight;
+    const std::size_t blockSize = static_cast<std::size_t>(grid.tileWidth) * grid.tileHeight;
+    try {
+        tileBlocks_.resize(blockSize * columns * rows);
+    } catch (const std::bad_alloc&) {
+        return;  // the tiles are copied from the picture's rows
+    }
+    blockColumns_ = columns;
+    blockRows_ = rows;
+    for (int column = 0; column < columns; ++column)
+        blockColumnAt_[static_cast<std::size_t>(column) * grid.tileWidth] = column;
+    for (int row = 0; row < rows; ++row) blockRowAt_[static_cast<std::size_t>(row) * grid.tileHeight] = row;
+    std::uint32_t* block = tileBlocks_.data();
+    for (int column = 0; column < columns; ++column) {
+        for (int row = 0; row < rows; ++row) {
+            const std::uint32_t* source = pictureRows_.data() +
+                                          static_cast<std::size_t>(row) * grid.tileHeight * pictureWidth_ +
+                                          static_cast<std::size_t>(column) * grid.tileWidth;
+            for (int y = 0; y < grid.tileHeight; ++y, source += pictureWidth_, block += grid.tileWidth)
+                std::memcpy(block, source, grid.tileWidth * sizeof *source);
+        }
+    }
+}
+
+void FlyingTileComposer::ComposeRows(std::uint32_t* frameRows, const TileGrid& grid,
+                                     const std::vector<FlyingTile>& tiles) {
+    EnsureTileBlocks(grid);
+    const std::size_t frameWidth = static_cast<std::size_t>(width_);
+    // The frame is built band after band of rows, each band black and then
+    // every tile's part of it, in order: a band stays in the cache while its
+    // tiles are copied in, where a whole frame would not. So first the tiles
+    // of each band, in drawing order. Small tiles are built in one pass:
+    // sorting tens of thousands of them into bands costs more than it saves.
+    const int bandCount = (height_ + kBandRows - 1) / kBandRows;
+    bool banded = grid.tileWidth * grid.tileHeight >= kBandedTileArea;
+    if (banded) {
+        try {
+            bandTiles_.resize(static_cast<std::size_t>(bandCount));
+            for (std::vector<std::uint32_t>& band : bandTiles_) band.clear();
+            for (std::size_t i = 0; i < tiles.size(); ++i) {
+                const std::int64_t top = std::max<std::int64_t>(tiles[i].y, 0);
+                const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{tiles[i].y} + grid.tileHeight, height_);
+                const std::int64_t left = std::max<std::int64_t>(tiles[i].x, 0);
+                const std::int64_t right = std::min<std::int64_t>(std::int64_t{tiles[i].x} + grid.tileWidth, width_);
+                if (left >= right || top >= bottom) continue;
+                for (std::int64_t band = top / kBandRows; band <= (bottom - 1) / kBandRows; ++band)
+                    bandTiles_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
+            }
+        } catch (const std::bad_alloc&) {
+            banded = false;  // the frame as one band
+        }
+    }
+    if (!banded) {
+        std::fill(frameRows, frameRows + frameWidth * static_cast<std::size_t>(height_), 0u);  // black
+        for (const FlyingTile& tile : tiles) CopyTileRows(frameRows, grid, tile, 0, height_);
+        return;
+    }
+    for (int band = 0; band < bandCount; ++band) {
+        const int bandTop = band * kBandRows;
+        const int bandBottom = std::min(bandTop + kBandRows, height_);
+        std::fill(frameRows + static_cast<std::size_t>(bandTop) * frameWidth,
+                  frameRows + static_cast<std::size_t>(bandBottom) * frameWidth, 0u);  // black
+        for (const std::uint32_t i : bandTiles_[static_cast<std::size_t>(band)])
+            CopyTileRows(frameRows, grid, tiles[i], bandTop, bandBottom);
+    }
+}
+
+void FlyingTileComposer::CopyTileRows(std::uint32_t* frameRows, const TileGrid& grid, const FlyingTile& tile,
+                                      int bandTop, int bandBottom) const {
+    // The part of the tile inside the frame and the band, in frame
+    // coordinates; 64 bits so that no far-flung tile overflows.
+    const std::int64_t left = std::max<std::int64_t>(tile.x, 0);
+    const std::int64_t top = std::max<std::int64_t>(tile.y, bandTop);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{tile.x} + grid.tileWidth, width_);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{tile.y} + grid.tileHeight, bandBottom);
+    if (left >= right || top >= bottom) return;
+    const std::size_t frameWidth = static_cast<std::size_t>(width_);
+    const std::size_t count = static_cast<std::size_t>(right - left);
+    const std::size_t rows = static_cast<std::size_t>(bottom - top);
+    const std::size_t skipX = static_cast<std::size_t>(left - tile.x);
+    const std::size_t skipY = static_cast<std::size_t>(top - tile.y);
+    // A tile from its home cell comes from the cell's block, where its rows
+    // follow each other; any other from the picture's rows.
+    // (The cells come from tables: a division for every tile costs more
+    // than copying the smallest ones.)
+    const std::uint32_t* source;
+    std::size_t sourceWidth;
+    const bool blocks = !blockColumnAt_.empty() && !blockRowAt_.empty();
+    const std::int32_t column = blocks ? blockColumnAt_[static_cast<std::size_t>(tile.srcX)] : -1;
+    const std::int32_t row = blocks ? blockRowAt_[static_cast<std::size_t>(tile.srcY)] : -1;
+    if (column >= 0 && row >= 0) {
+        sourceWidth = static_cast<std::size_t>(grid.tileWidth);
+        source = tileBlocks_.data() +
+                 (static_cast<std::size_t>(column) * blockRows_ + row) * sourceWidth * grid.tileHeight +
+                 skipY * sourceWidth + skipX;
+    } else {
+        sourceWidth = static_cast<std::size_t>(pictureWidth_);
+        source = pictureRows_.data() + (static_cast<std::size_t>(tile.srcY) + skipY) * sourceWidth +
+                 static_cast<std::size_t>(tile.srcX) + skipX;
+    }
+    std::uint32_t* destination =
+        frameRows + static_cast<std::size_t>(top) * frameWidth + static_cast<std::size_t>(left);
+    if (count >= 16) {
+        for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
+            std::memcpy(destination, source, count * sizeof *source);
+    } else {
+        // Rows of the smallest tiles are a few pixels long: a plain loop
+        // beats a call of memcpy for each.
+        for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
+            for (std::size_t x = 0; x < count; ++x) destination[x] = source[x];
+    }
+}
+
+void FlyingTileComposer::ComposeWithBitBlt(HDC target, const TileGrid& grid,
+                                           const std::vector<FlyingTile>& tiles) const {
+    const UniqueMemoryDC memory(picture_ ? CreateCompatibleDC(nullptr) : nullptr);
+    const SelectionGuard select(memory.get(), picture_);
+    ComposeFlyingTiles(target, memory.get(), width_, height_, grid, tiles);
+}
