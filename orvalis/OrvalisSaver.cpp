@@ -124,7 +124,7 @@ BOOL OrvalisSaver::DialogProc(UINT message, WPARAM wParam, LPARAM) {
 }
 
 void OrvalisSaver::InitDialog() {
-    AttachLinkLabel(window, kLinkLabelControlId, kAuthorUrl, LoadCursorA(instance, MAKEINTRESOURCEA(kHandCursorId)));
+    AttachAuthorLink(window, instance, kAuthorUrl);
     LoadSettings(settings);
 
     CheckDlgButton(window, settings.combinationType == 0 ? IDC_COMBINE_OR : IDC_COMBINE_XOR, BST_CHECKED);

@@ -1,4 +1,5 @@
 #pragma once
+#include "resources/SaverResources.h"  // the e-mail link's id
 // Resource ids of Orvalis.
 
 #define IDI_ORVALIS 100
@@ -15,7 +16,6 @@
 #define IDC_SHAPE_ELLIPSE 1010
 #define IDC_SHAPE_STAR 1011
 #define IDC_SHAPE_SQUARE 1012
-#define IDC_EMAIL_LINK 1013
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

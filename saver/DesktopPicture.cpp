@@ -1,4 +1,5 @@
 #include "DesktopPicture.h"
+#include "ScreenSaver.h"
 
 #include <wincodec.h>
 
@@ -12,13 +13,7 @@ namespace {
 
 // A top-down DIB section of 32 bits per pixel; bits receives its pixels.
 UniqueBitmap CreateDib32(int width, int height, void** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDown32BitFormat(width, height);
     return UniqueBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
 }
 

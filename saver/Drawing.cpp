@@ -4,6 +4,17 @@
 
 #include "DesktopPicture.h"
 
+BITMAPINFO TopDown32BitFormat(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows from the top
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 BackBuffer::BackBuffer(int width, int height) {
     WindowDC screen(nullptr);
     bitmap.reset(CreateCompatibleBitmap(screen.get(), width, height));

@@ -66,6 +66,10 @@ bool AttachLinkLabel(HWND dialog, int controlId, const char* url, HCURSOR cursor
     return true;
 }
 
+bool AttachAuthorLink(HWND dialog, HINSTANCE instance, const char* url) {
+    return AttachLinkLabel(dialog, kLinkLabelControlId, url, LoadCursorA(instance, MAKEINTRESOURCEA(kHandCursorId)));
+}
+
 LRESULT CALLBACK LinkLabelProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     LinkLabelEntry* slot = SlotOf(control);
     if (slot == nullptr) return DefWindowProcA(control, message, wParam, lParam);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "resources/SaverResources.h"
+
 struct LinkLabelEntry {
     HWND control;      // null while the slot is free
     WNDPROC previous;  // the control's own procedure
@@ -27,6 +29,10 @@ using ShellOpenFunction = HINSTANCE(WINAPI*)(HWND owner, LPCSTR verb, LPCSTR fil
 extern ShellOpenFunction linkLabelShellOpen;
 
 // Resource id of the pointing-hand cursor that every program carries.
-constexpr int kHandCursorId = 103;
+constexpr int kHandCursorId = IDR_HAND_CURSOR;
 // Control id of the e-mail link in every settings dialog.
-constexpr int kLinkLabelControlId = 1013;
+constexpr int kLinkLabelControlId = IDC_LINK_LABEL;
+
+// The author's e-mail link of a settings dialog: its control, the program's
+// hand cursor over it, url opened on a click.
+bool AttachAuthorLink(HWND dialog, HINSTANCE instance, const char* url);

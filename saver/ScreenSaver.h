@@ -72,6 +72,9 @@ LANGID DialogLanguageFor(LANGID userInterfaceLanguage);
 // resource loader's fallback to other languages is never asked.
 const DLGTEMPLATE* FindDialogTemplate(HINSTANCE module, WORD id, LANGID language);
 
+// The format of a top-down DIB section of 32 bits per pixel.
+BITMAPINFO TopDown32BitFormat(int width, int height);
+
 class ScreenSaver {
 public:
     explicit ScreenSaver(WORD dialogId);

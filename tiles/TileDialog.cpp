@@ -29,8 +29,7 @@ void InitializeTileDialog(HWND dialog, const TileSettings& settings, HINSTANCE i
     SendMessageA(slider, TBM_SETPOS, TRUE, settings.speed);
     SetUpSpin(GetDlgItem(dialog, IDC_TILE_WIDTH_SPIN), settings.cx);
     SetUpSpin(GetDlgItem(dialog, IDC_TILE_HEIGHT_SPIN), settings.cy);
-    AttachLinkLabel(dialog, kLinkLabelControlId, kTileAuthorUrl,
-                    LoadCursorA(instance, MAKEINTRESOURCEA(kHandCursorId)));
+    AttachAuthorLink(dialog, instance, kTileAuthorUrl);
 }
 
 void ReadTileDialog(HWND dialog, TileSettings& settings) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "resources/SaverResources.h"  // the e-mail link's id
 // Resource and control ids of the tile settings dialog that Zephrane and
 // Morvex share.
 
@@ -8,4 +9,3 @@
 #define IDC_TILE_HEIGHT_EDIT 1010
 #define IDC_TILE_HEIGHT_SPIN 1011
 #define IDC_TILE_WIDTH_SPIN 1012
-#define IDC_TILE_LINK 1013

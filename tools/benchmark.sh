@@ -208,8 +208,8 @@ measure_on_display() {
 
   local bench
   if [ -z "$side_by_side_only" ]; then
-    for bench in Orvalis:orvalis/orvalis_bench Zephrane:zephrane/tests/zephrane_benchmark \
-      Morvex:morvex/tests/morvex_benchmark Vadi:vadi/tests/vadi_draw_benchmark Zari:zari/zari_fall_benchmark; do
+    for bench in Orvalis:orvalis/tests/orvalis_benchmark Zephrane:zephrane/tests/zephrane_benchmark \
+      Morvex:morvex/tests/morvex_benchmark Vadi:vadi/tests/vadi_draw_benchmark Zari:zari/tests/zari_fall_benchmark; do
       case " $savers " in *" ${bench%%:*} "*) ;; *) continue ;; esac
       bench=${bench#*:}
       echo "  $bench" >&2
@@ -247,7 +247,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 [ -f "$build/build.ninja" ] || cmake --preset win32 -B "$build" >/dev/null
-cmake --build "$build" -j2 --target Orvalis Vadi Zari Zephrane Morvex orvalis_bench zephrane_benchmark \
+cmake --build "$build" -j2 --target Orvalis Vadi Zari Zephrane Morvex orvalis_benchmark zephrane_benchmark \
   morvex_benchmark vadi_draw_benchmark zari_fall_benchmark >/dev/null
 gcc -O2 -Wall -o "$build/root-picture" tools/lib/root-picture.c -lX11
 

@@ -209,8 +209,7 @@ void VadiSaver::InitDialog() {
     SendMessageA(spin, UDM_SETRANGE, 0, MAKELPARAM(widths.high, widths.low));
     SendMessageA(spin, UDM_SETPOS, 0, MAKELPARAM(LOWORD(settings.width), 0));
     for (COLORREF& color : customColors) color = RGB(255, 255, 255);
-    AttachLinkLabel(window, kLinkLabelControlId, kVadiAuthorUrl,
-                    LoadCursorA(instance, MAKEINTRESOURCEA(kHandCursorId)));
+    AttachAuthorLink(window, instance, kVadiAuthorUrl);
 }
 
 BOOL VadiSaver::Command(int id) {

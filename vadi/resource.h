@@ -1,4 +1,5 @@
 #pragma once
+#include "resources/SaverResources.h"  // the e-mail link's id
 // Resource and control ids of the Vadi program.
 
 #define IDD_VADI_SETTINGS 101
@@ -13,6 +14,5 @@
 #define IDC_SPEED 1010
 #define IDC_TRAIL_FIXED 1011
 #define IDC_TRAIL_RANDOM 1012
-#define IDC_EMAIL 1013
 #define IDC_TRAIL_SWATCH 1014
 #define IDC_TRAIL_CHOOSE 1015

@@ -108,8 +108,7 @@ BOOL ZariSaver::DialogProc(UINT message, WPARAM wParam, LPARAM) {
         LoadSettings(settings);
         SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_SETRANGE, 0, MAKELONG(seconds.high, seconds.low));
         SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_SETPOS, 0, MAKELONG(LOWORD(settings.rewind), 0));
-        AttachLinkLabel(window, kLinkLabelControlId, kZariAuthorUrl,
-                        LoadCursorA(instance, MAKEINTRESOURCEA(kHandCursorId)));
+        AttachAuthorLink(window, instance, kZariAuthorUrl);
         return TRUE;
     }
     case WM_COMMAND:

@@ -25,17 +25,6 @@ bool Is32BitBitmap(HBITMAP bitmap, int width, int height) {
            (height < 0 || info.bmHeight == height);
 }
 
-BITMAPINFO TopDown32(int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
 // A back buffer whose bitmap is a DIB section.
 class DibBackBuffer : public BackBuffer {
 public:
@@ -50,7 +39,7 @@ std::unique_ptr<BackBuffer> MakeFrameBackBuffer(int width, int height) {
         const WindowDC screen(nullptr);
         if (GetDeviceCaps(screen.get(), BITSPIXEL) != 32) return nullptr;
     }
-    const BITMAPINFO format = TopDown32(width, height);
+    const BITMAPINFO format = TopDown32BitFormat(width, height);
     void* bits = nullptr;
     UniqueBitmap section(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!section || bits == nullptr) return nullptr;
@@ -65,7 +54,7 @@ FlyingTileComposer::FlyingTileComposer(HBITMAP picture, int width, int height)
     try {
         const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
         std::vector<std::uint32_t> rows(static_cast<std::size_t>(info.bmWidth) * info.bmHeight);
-        BITMAPINFO format = TopDown32(info.bmWidth, info.bmHeight);
+        BITMAPINFO format = TopDown32BitFormat(info.bmWidth, info.bmHeight);
         if (GetDIBits(memory.get(), picture, 0, info.bmHeight, rows.data(), &format, DIB_RGB_COLORS) != info.bmHeight)
             return;
         pictureRows_ = std::move(rows);
@@ -78,7 +67,7 @@ FlyingTileComposer::FlyingTileComposer(HBITMAP picture, int width, int height)
 
 bool FlyingTileComposer::EnsureFrame() {
     if (frameSelected_) return true;
-    const BITMAPINFO format = TopDown32(width_, height_);
+    const BITMAPINFO format = TopDown32BitFormat(width_, height_);
     void* bits = nullptr;
     UniqueBitmap frame(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
     UniqueMemoryDC frameDC(CreateCompatibleDC(nullptr));

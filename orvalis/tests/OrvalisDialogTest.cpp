@@ -334,19 +334,14 @@ struct Place {
 };
 
 TEST(OrvalisDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
-    const HMODULE module = GetModuleHandleA(nullptr);
-    const std::optional<testing_support::DialogTemplateData> japanese =
-        testing_support::ReadDialogTemplate(module, IDD_ORVALIS_SETTINGS, testing_support::kJapanese.id);
-    const std::optional<testing_support::DialogTemplateData> english =
-        testing_support::ReadDialogTemplate(module, IDD_ORVALIS_SETTINGS, testing_support::kEnglish.id);
-    ASSERT_TRUE(japanese) << "no Japanese template";
-    ASSERT_TRUE(english) << "no English template";
+    const auto templates = testing_support::ReadBothDialogTemplates(IDD_ORVALIS_SETTINGS);
+    ASSERT_TRUE(templates) << "a language's template is missing";
     const struct {
         const testing_support::DialogTemplateData& dialog;
         bool english;
         WORD pointSize;
         const char* font;
-    } languages[] = {{*japanese, false, 9, "ＭＳ Ｐゴシック"}, {*english, true, 8, "MS Shell Dlg"}};
+    } languages[] = {{templates->japanese, false, 9, "ＭＳ Ｐゴシック"}, {templates->english, true, 8, "MS Shell Dlg"}};
 
     constexpr DWORD kSpin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
     constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;

@@ -119,6 +119,14 @@ std::optional<DialogTemplateData> ReadDialogTemplate(HMODULE module, WORD id, LA
     return ReadDialogTemplate(LockResource(LoadResource(module, found)));
 }
 
+std::optional<DialogTemplatePair> ReadBothDialogTemplates(WORD id) {
+    const HMODULE module = GetModuleHandleA(nullptr);
+    std::optional<DialogTemplateData> japanese = ReadDialogTemplate(module, id, kJapanese.id);
+    std::optional<DialogTemplateData> english = ReadDialogTemplate(module, id, kEnglish.id);
+    if (!japanese || !english) return std::nullopt;
+    return DialogTemplatePair{std::move(*japanese), std::move(*english)};
+}
+
 std::wstring Mnemonics(const DialogTemplateData& dialog) {
     std::wstring keys;
     const auto add = [&](const std::wstring& text) {

@@ -53,6 +53,14 @@ DialogTemplateData ReadDialogTemplate(const void* data);
 // module has none in that language.
 std::optional<DialogTemplateData> ReadDialogTemplate(HMODULE module, WORD id, LANGID language);
 
+// The Japanese and the English template of one dialog of this program.
+struct DialogTemplatePair {
+    DialogTemplateData japanese;
+    DialogTemplateData english;
+};
+// Both templates of id in the running program; nothing when either is missing.
+std::optional<DialogTemplatePair> ReadBothDialogTemplates(WORD id);
+
 // The keyboard shortcuts ("&x") of the controls, in upper
 // case, in template order.
 std::wstring Mnemonics(const DialogTemplateData& dialog);

@@ -329,11 +329,10 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, TileDialogTest, ::testing::ValuesIn(test
 // and places, but for the texts, the font and the room that "Width" and
 // "e-mail:" need.
 TEST(TileDialogTemplateTest, EnglishIsTheJapaneseTemplateWithItsOwnTexts) {
-    const HMODULE module = GetModuleHandleA(nullptr);
-    const auto japanese = testing_support::ReadDialogTemplate(module, IDD_TILE_SETTINGS, testing_support::kJapanese.id);
-    const auto english = testing_support::ReadDialogTemplate(module, IDD_TILE_SETTINGS, testing_support::kEnglish.id);
-    ASSERT_TRUE(japanese) << "no Japanese template";
-    ASSERT_TRUE(english) << "no English template";
+    const auto templates = testing_support::ReadBothDialogTemplates(IDD_TILE_SETTINGS);
+    ASSERT_TRUE(templates) << "a language's template is missing";
+    const testing_support::DialogTemplateData* japanese = &templates->japanese;
+    const testing_support::DialogTemplateData* english = &templates->english;
     EXPECT_EQ(japanese->style, english->style);
     EXPECT_EQ(japanese->cx, english->cx);
     EXPECT_EQ(japanese->cy, english->cy);

@@ -29,19 +29,14 @@ struct Place {
 };
 
 TEST(VadiDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
-    const HMODULE module = GetModuleHandleA(nullptr);
-    const std::optional<testing_support::DialogTemplateData> japanese =
-        testing_support::ReadDialogTemplate(module, IDD_VADI_SETTINGS, testing_support::kJapanese.id);
-    const std::optional<testing_support::DialogTemplateData> english =
-        testing_support::ReadDialogTemplate(module, IDD_VADI_SETTINGS, testing_support::kEnglish.id);
-    ASSERT_TRUE(japanese) << "no Japanese template";
-    ASSERT_TRUE(english) << "no English template";
+    const auto templates = testing_support::ReadBothDialogTemplates(IDD_VADI_SETTINGS);
+    ASSERT_TRUE(templates) << "a language's template is missing";
     const struct {
         const testing_support::DialogTemplateData& dialog;
         bool english;
         WORD pointSize;
         const char* font;
-    } languages[] = {{*japanese, false, 9, "ＭＳ Ｐゴシック"}, {*english, true, 8, "MS Shell Dlg"}};
+    } languages[] = {{templates->japanese, false, 9, "ＭＳ Ｐゴシック"}, {templates->english, true, 8, "MS Shell Dlg"}};
 
     const DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
     const DWORD radio = BS_AUTORADIOBUTTON;
@@ -120,7 +115,7 @@ TEST(VadiDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
             EXPECT_EQ(1, std::count(keys.begin(), keys.end(), key)) << "shortcut " << static_cast<char>(key) << " twice";
     }
     // Both show the same author's line and address.
-    for (const std::size_t i : {std::size_t{17}, std::size_t{19}}) EXPECT_EQ(japanese->items[i].text, english->items[i].text);
+    for (const std::size_t i : {std::size_t{17}, std::size_t{19}}) EXPECT_EQ(templates->japanese.items[i].text, templates->english.items[i].text);
 }
 
 // --- The dialog -------------------------------------------------------------

@@ -31,13 +31,8 @@ struct Place {
 };
 
 TEST(ZariDialogTemplateTest, BothLanguagesAreTheSettingsDialogWithItsControlsInTabOrder) {
-    const HMODULE module = GetModuleHandleA(nullptr);
-    const std::optional<testing_support::DialogTemplateData> japanese =
-        testing_support::ReadDialogTemplate(module, IDD_ZARI_SETTINGS, testing_support::kJapanese.id);
-    const std::optional<testing_support::DialogTemplateData> english =
-        testing_support::ReadDialogTemplate(module, IDD_ZARI_SETTINGS, testing_support::kEnglish.id);
-    ASSERT_TRUE(japanese) << "no Japanese template";
-    ASSERT_TRUE(english) << "no English template";
+    const auto templates = testing_support::ReadBothDialogTemplates(IDD_ZARI_SETTINGS);
+    ASSERT_TRUE(templates) << "a language's template is missing";
     // The English row is longer: its controls move right, and the dialog and
     // its buttons with them.
     const struct {
@@ -46,7 +41,7 @@ TEST(ZariDialogTemplateTest, BothLanguagesAreTheSettingsDialogWithItsControlsInT
         short cx;
         WORD pointSize;
         const char* font;
-    } languages[] = {{*japanese, false, 187, 9, "ＭＳ Ｐゴシック"}, {*english, true, 218, 8, "MS Shell Dlg"}};
+    } languages[] = {{templates->japanese, false, 187, 9, "ＭＳ Ｐゴシック"}, {templates->english, true, 218, 8, "MS Shell Dlg"}};
 
     constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
     const struct {
@@ -101,7 +96,7 @@ TEST(ZariDialogTemplateTest, BothLanguagesAreTheSettingsDialogWithItsControlsInT
             EXPECT_EQ(0u, got.exStyle);
         }
         EXPECT_EQ(Wide(kZariAuthorUrl + 7), dialog.items[3].text) << "the link shows the address it opens";
-        EXPECT_EQ(japanese->items[1].text, dialog.items[1].text) << "the author's line";
+        EXPECT_EQ(templates->japanese.items[1].text, dialog.items[1].text) << "the author's line";
         const std::wstring keys = testing_support::Mnemonics(dialog);
         EXPECT_EQ(L"T", keys) << "one shortcut, the same in both";
     }

@@ -3,7 +3,7 @@
 // period). Reports the render thread's CPU time per frame (median of several
 // runs) and its share of the frame period. Not a test: the numbers depend on
 // the machine and on the X server behind Wine, which does part of the work.
-//   wine orvalis_bench.exe [runs]
+//   wine orvalis_benchmark.exe [runs]
 #include <windows.h>
 
 #include <algorithm>
