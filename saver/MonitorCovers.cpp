@@ -61,16 +61,9 @@ LRESULT CALLBACK MonitorCoverProc(HWND cover, UINT message, WPARAM wParam, LPARA
 }
 
 LRESULT ScreenSaver::HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Covers exist in full-screen mode only, so the saver window's answers
+    // hold here as they are; only the mouse position is a cover's own.
     switch (message) {
-    case WM_SETCURSOR:
-        if (!passwordDialogActive) {
-            SetCursor(nullptr);
-            return 0;
-        }
-        break;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
-        break;
     case WM_MOUSEMOVE: {
         // Client coordinates of this window, signed; in screen coordinates
         // they are negative on a monitor left of or above the primary one.
@@ -79,13 +72,8 @@ LRESULT ScreenSaver::HandleCoverMessage(HWND cover, UINT message, WPARAM wParam,
         if (at.x == cursorPos.x && at.y == cursorPos.y) break;
         return HandleInput(message, wParam, lParam);
     }
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        return HandleInput(message, wParam, lParam);
     default:
+        if (const std::optional<LRESULT> answer = AnswerSaverInput(message, wParam, lParam)) return *answer;
         break;
     }
     return DefWindowProcA(cover, message, wParam, lParam);

@@ -196,15 +196,6 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         Paint(paint.paint());
         return 0;
     }
-    case WM_SETCURSOR:
-        if (mode == FullScreen && !passwordDialogActive) {
-            SetCursor(nullptr);
-            return 0;
-        }
-        break;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
-        break;
     case WM_POWERBROADCAST:
         if (NoteDisplayState(wParam, lParam)) return TRUE;
         break;
@@ -214,6 +205,24 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         if (LOWORD(lParam) == static_cast<DWORD>(cursorPos.x) && HIWORD(lParam) == static_cast<DWORD>(cursorPos.y))
             break;
         return HandleInput(message, wParam, lParam);
+    default:
+        if (const std::optional<LRESULT> answer = AnswerSaverInput(message, wParam, lParam)) return *answer;
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+std::optional<LRESULT> ScreenSaver::AnswerSaverInput(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETCURSOR:
+        if (mode == FullScreen && !passwordDialogActive) {
+            SetCursor(nullptr);
+            return 0;
+        }
+        return std::nullopt;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
+        return std::nullopt;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_LBUTTONDOWN:
@@ -221,9 +230,8 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_MBUTTONDOWN:
         return HandleInput(message, wParam, lParam);
     default:
-        break;
+        return std::nullopt;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
 }
 
 bool ScreenSaver::NoteDisplayState(WPARAM event, LPARAM setting) {

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CommandLine.h"
@@ -200,6 +201,10 @@ private:
     // Waits for surfaceReady while answering messages sent to this thread.
     void WaitForSurfaceAnsweringMessages() const;
     LRESULT HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
+    // What the saver window and the monitor covers answer alike: the hidden
+    // cursor, the swallowed request to start a saver, and the keys and
+    // buttons, through the input steps. Nothing for any other message.
+    std::optional<LRESULT> AnswerSaverInput(UINT message, WPARAM wParam, LPARAM lParam);
     void FlushPresents();
     // True when the message reported the console display state (and noted it).
     bool NoteDisplayState(WPARAM event, LPARAM setting);

@@ -331,24 +331,39 @@ std::vector<ControlPlace> ControlsOf(HWND dialog) {
 
 INT_PTR CALLBACK InertDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-TEST_P(ProgramTest, SettingsDialogKeepsItsTemplateLayout) {
-    const BuiltProgram program = GetParam();
+// The program's settings dialog in this run's language (Wine's locale), which
+// the program shows, made in this process from its template with the plain
+// common controls and no dialog procedure of the saver's; null, with the
+// reason reported, when it cannot be made.
+HWND CreateInertDialog(const BuiltProgram& program) {
     const auto dialogId = kDialogTemplateId.find(program.name);
-    ASSERT_NE(kDialogTemplateId.end(), dialogId) << "no expectations for " << program.name;
-
-    // The layout the template gives, made in this process with the plain
-    // common controls and no dialog procedure of the saver's.
+    if (dialogId == kDialogTemplateId.end()) {
+        ADD_FAILURE() << "no expectations for " << program.name;
+        return nullptr;
+    }
     InitCommonControls();
     const UniqueLibrary module = LoadAsData(program);
-    ASSERT_TRUE(module);
-    // The template of this run's language (Wine's locale), which the program
-    // shows.
+    if (!module) {
+        ADD_FAILURE() << program.name << " does not load";
+        return nullptr;
+    }
     std::vector<BYTE> dialogTemplate = ResourceBytes(module.get(), MAKEINTRESOURCEA(dialogId->second),
                                                      MAKEINTRESOURCEA(5) /* RT_DIALOG */, LanguageOfThisRun().id);
-    ASSERT_FALSE(dialogTemplate.empty()) << "no " << LanguageOfThisRun() << " dialog " << dialogId->second;
-    const HWND reference =
+    if (dialogTemplate.empty()) {
+        ADD_FAILURE() << "no " << LanguageOfThisRun() << " dialog " << dialogId->second;
+        return nullptr;
+    }
+    const HWND dialog =
         CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
                                    nullptr, InertDialogProc, 0);
+    if (dialog == nullptr) ADD_FAILURE() << "the template makes no dialog";
+    return dialog;
+}
+
+TEST_P(ProgramTest, SettingsDialogKeepsItsTemplateLayout) {
+    const BuiltProgram program = GetParam();
+    // The layout the template gives.
+    const HWND reference = CreateInertDialog(program);
     ASSERT_NE(nullptr, reference);
     const std::vector<ControlPlace> expected = ControlsOf(reference);
     DestroyWindow(reference);
@@ -398,18 +413,7 @@ TEST_P(ProgramTest, SettingsDialogTextsFitTheirControls) {
     // The Japanese templates are kept as they always were, cut-off texts and
     // all; the English ones are checked in the English run.
     if (!IsEnglish(LanguageOfThisRun())) GTEST_SKIP() << "the English run checks the English dialogs";
-    const BuiltProgram program = GetParam();
-    const auto dialogId = kDialogTemplateId.find(program.name);
-    ASSERT_NE(kDialogTemplateId.end(), dialogId) << "no expectations for " << program.name;
-    InitCommonControls();
-    const UniqueLibrary module = LoadAsData(program);
-    ASSERT_TRUE(module);
-    std::vector<BYTE> dialogTemplate = ResourceBytes(module.get(), MAKEINTRESOURCEA(dialogId->second),
-                                                     MAKEINTRESOURCEA(5) /* RT_DIALOG */, LanguageOfThisRun().id);
-    ASSERT_FALSE(dialogTemplate.empty()) << "no " << LanguageOfThisRun() << " dialog " << dialogId->second;
-    const HWND dialog =
-        CreateDialogIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
-                                   nullptr, InertDialogProc, 0);
+    const HWND dialog = CreateInertDialog(GetParam());
     ASSERT_NE(nullptr, dialog);
 
     const HDC dc = GetDC(dialog);

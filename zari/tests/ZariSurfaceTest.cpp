@@ -169,6 +169,17 @@ public:
     BOOL DialogProc(UINT, WPARAM, LPARAM) override { return FALSE; }
 };
 
+// A capture for a 200 by 150 preview, in the buffer's format: 8 bits with the
+// system palette's colours on a palette display, 24 bits otherwise.
+void ExpectPreviewCaptureInTheBuffersFormat(HBITMAP capture) {
+    const DIBSECTION d = Describe(capture);
+    EXPECT_EQ(200, d.dsBmih.biWidth);
+    EXPECT_EQ(150, std::abs(d.dsBmih.biHeight));
+    EXPECT_EQ(PaletteDisplay() ? 8 : 24, d.dsBm.bmBitsPixel);
+    EXPECT_NE(nullptr, d.dsBm.bmBits);
+    if (PaletteDisplay()) ExpectSystemPaletteColorTable(capture);
+}
+
 TEST(ZariSurfaceTest, CaptureIsTheWholeScreenShrunkToAPreviewInTheBuffersFormat) {
     const StripedScreen picture;
     const HostWindow host(200, 150);
@@ -176,12 +187,7 @@ TEST(ZariSurfaceTest, CaptureIsTheWholeScreenShrunkToAPreviewInTheBuffersFormat)
     saver.window = host.get();
     const UniqueBitmap capture = saver.CaptureScreen();
     ASSERT_TRUE(capture);
-    const DIBSECTION d = Describe(capture.get());
-    EXPECT_EQ(200, d.dsBmih.biWidth);
-    EXPECT_EQ(150, std::abs(d.dsBmih.biHeight));
-    EXPECT_EQ(PaletteDisplay() ? 8 : 24, d.dsBm.bmBitsPixel);
-    ASSERT_NE(nullptr, d.dsBm.bmBits);
-    if (PaletteDisplay()) ExpectSystemPaletteColorTable(capture.get());
+    ExpectPreviewCaptureInTheBuffersFormat(capture.get());
 
     // The stripes, shrunk: sample the middle of each stripe left of the host,
     // which covers the lower right corner of the screen.
@@ -213,11 +219,7 @@ TEST(ZariSurfaceTest, CaptureOnADesktopOfItsOwnIsTheBackgroundInTheBuffersFormat
     saver.SetDesktopSystem(desktop);
     const UniqueBitmap capture = saver.CaptureScreen();
     ASSERT_TRUE(capture);
-    const DIBSECTION d = Describe(capture.get());
-    EXPECT_EQ(200, d.dsBmih.biWidth);
-    EXPECT_EQ(150, std::abs(d.dsBmih.biHeight));
-    EXPECT_EQ(PaletteDisplay() ? 8 : 24, d.dsBm.bmBitsPixel);
-    if (PaletteDisplay()) ExpectSystemPaletteColorTable(capture.get());
+    ExpectPreviewCaptureInTheBuffersFormat(capture.get());
     const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
     SelectionGuard select(dc.get(), capture.get());
     for (int y = 0; y < 150; y += 7)
