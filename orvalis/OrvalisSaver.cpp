@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr char kAuthorUrl[] = "mailto:ov@vostik.test";
-
 constexpr int kShapeBoxes[] = {IDC_SHAPE_CIRCLE, IDC_SHAPE_ELLIPSE, IDC_SHAPE_STAR, IDC_SHAPE_SQUARE};
 
 HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
@@ -124,7 +122,7 @@ BOOL OrvalisSaver::DialogProc(UINT message, WPARAM wParam, LPARAM) {
 }
 
 void OrvalisSaver::InitDialog() {
-    AttachAuthorLink(window, instance, kAuthorUrl);
+    AttachAuthorLink(window, instance, kOrvalisAuthorUrl);
     LoadSettings(settings);
 
     CheckDlgButton(window, settings.combinationType == 0 ? IDC_COMBINE_OR : IDC_COMBINE_XOR, BST_CHECKED);

@@ -7,6 +7,9 @@
 #include "ScreenSaver.h"
 #include "SpotModel.h"
 
+// Opened by the author's address in the settings dialog.
+inline constexpr char kOrvalisAuthorUrl[] = "mailto:ov@vostik.test";
+
 class OrvalisSaver : public ScreenSaver {
 public:
     OrvalisSaver();

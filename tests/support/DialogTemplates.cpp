@@ -1,7 +1,12 @@
 #include "DialogTemplates.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstring>
 #include <cwctype>
+
+#include "WinTestSupport.h"
 
 namespace testing_support {
 
@@ -144,5 +149,50 @@ std::wstring Mnemonics(const DialogTemplateData& dialog) {
 }
 
 bool SameClass(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+
+void ExpectBothTemplates(const DialogTemplatePair& templates, const ExpectedDialog& expected,
+                         std::span<const ExpectedControl> controls) {
+    const struct {
+        const DialogTemplateData& dialog;
+        bool english;
+        WORD pointSize;
+        const char* font;
+    } languages[] = {{templates.japanese, false, 9, "ＭＳ Ｐゴシック"}, {templates.english, true, 8, "MS Shell Dlg"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.english ? "English" : "Japanese");
+        const DialogTemplateData& dialog = language.dialog;
+        EXPECT_EQ(expected.extended, dialog.extended);
+        EXPECT_EQ(static_cast<DWORD>(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT), dialog.style);
+        EXPECT_EQ(0u, dialog.exStyle);
+        EXPECT_EQ(0, dialog.x);
+        EXPECT_EQ(0, dialog.y);
+        EXPECT_EQ(language.english ? expected.englishCx.value_or(expected.cx) : expected.cx, dialog.cx);
+        EXPECT_EQ(expected.cy, dialog.cy);
+        EXPECT_EQ(Wide(expected.caption), dialog.caption);
+        EXPECT_EQ(language.pointSize, dialog.pointSize);
+        EXPECT_EQ(Wide(language.font), dialog.font);
+        ASSERT_EQ(controls.size(), dialog.items.size());
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const ExpectedControl& want = controls[i];
+            const DialogItem& item = dialog.items[i];
+            SCOPED_TRACE(testing::Message() << "control " << i << ", id " << want.id);
+            EXPECT_EQ(want.id, item.id);
+            EXPECT_TRUE(SameClass(Wide(want.className), item.className))
+                << "class " << std::string(item.className.begin(), item.className.end());
+            const char* text = language.english ? want.english : want.japanese;
+            EXPECT_EQ(text != nullptr ? Wide(text) : templates.japanese.items[i].text, item.text);
+            EXPECT_EQ(WS_CHILD | WS_VISIBLE | want.style, item.style) << std::hex << item.style;
+            EXPECT_EQ(want.exStyle, item.exStyle);
+            const DialogPlace place = language.english ? want.englishPlace.value_or(want.place) : want.place;
+            EXPECT_EQ(place.x, item.x);
+            EXPECT_EQ(place.y, item.y);
+            EXPECT_EQ(place.cx, item.cx);
+            EXPECT_EQ(place.cy, item.cy);
+        }
+        const std::wstring keys = Mnemonics(dialog);
+        for (const wchar_t key : keys)
+            EXPECT_EQ(1, std::count(keys.begin(), keys.end(), key)) << "shortcut " << static_cast<char>(key) << " twice";
+    }
+}
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,5 +68,38 @@ std::wstring Mnemonics(const DialogTemplateData& dialog);
 
 // Whether two class names name the same class (names ignore case).
 bool SameClass(const std::wstring& a, const std::wstring& b);
+
+// A place in dialog units.
+struct DialogPlace {
+    short x, y, cx, cy;
+};
+
+// A control as both templates of a settings dialog hold it. The English
+// template takes the Japanese place unless the row names its own.
+struct ExpectedControl {
+    int id;  // -1 for none
+    const char* className;
+    const char* japanese;  // UTF-8; null: any text, the same in both (the author's line)
+    const char* english;
+    DWORD style;  // beyond WS_CHILD | WS_VISIBLE
+    DialogPlace place;
+    std::optional<DialogPlace> englishPlace = {};
+    DWORD exStyle = 0;
+};
+
+// The dialog itself in both templates: at 0, 0 with a modal frame, caption and
+// system menu; Japanese in 9-point "ＭＳ Ｐゴシック", English in 8-point
+// "MS Shell Dlg".
+struct ExpectedDialog {
+    bool extended;
+    const char* caption;
+    short cx, cy;
+    std::optional<short> englishCx = {};
+};
+
+// Checks both templates against the tables, control by control in tab order,
+// and that no shortcut repeats within a template.
+void ExpectBothTemplates(const DialogTemplatePair& templates, const ExpectedDialog& dialog,
+                         std::span<const ExpectedControl> controls);
 
 }  // namespace testing_support

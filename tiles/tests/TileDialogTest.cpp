@@ -1,4 +1,4 @@
-// The tile settings and their dialog from the program's real template, driven
+// The tile settings dialog from the program's real template, driven
 // in this process with real messages and the real (Wine) registry. Built once
 // per program: TILE_SAVER_HEADER, TILE_SAVER, TILE_PROGRAM and
 // TILE_SPEED_LABEL_WIDTH name the program under test.
@@ -7,15 +7,12 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "DialogTemplates.h"
-#include "LinkLabel.h"
-#include "SettingsStore.h"
+#include "SettingsDialog.h"
 #include "TileDialog.h"
 #include "TileTestSupport.h"
 
@@ -23,138 +20,24 @@ namespace {
 
 using namespace tile_testing;
 using testing_support::DialogLanguage;
-using testing_support::Wide;
-using testing_support::WindowTextW;
+using testing_support::SettingsDialog;
 using Settings = decltype(TILE_SAVER::settings);
-
-std::string ItemText(HWND dialog, int id) {
-    char text[64] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-TEST(TileSettingsStoreTest, LoadsClampedValuesOrAllDefaults) {
-    const struct {
-        const char* name;
-        void (*store)(const ScratchRegistryKey&);
-        std::int32_t speed, cx, cy;
-    } cases[] = {
-        {"no key", [](const ScratchRegistryKey&) {}, 5, 48, 48},
-        {"all stored",
-         [](const ScratchRegistryKey& k) { k.SetDword("speed", 2); k.SetDword("cx", 16); k.SetDword("cy", 100); }, 2,
-         16, 100},
-        {"cy missing", [](const ScratchRegistryKey& k) { k.SetDword("speed", 2); k.SetDword("cx", 16); }, 5, 48, 48},
-        {"cx a string",
-         [](const ScratchRegistryKey& k) { k.SetDword("speed", 2); k.SetString("cx", "16"); k.SetDword("cy", 100); },
-         5, 48, 48},
-        {"99 and 2",
-         [](const ScratchRegistryKey& k) { k.SetDword("speed", 99); k.SetDword("cx", 2); k.SetDword("cy", 200); }, 10,
-         8, 128},
-        {"top bit set",
-         [](const ScratchRegistryKey& k) {
-             k.SetDword("speed", 0x80000000u);
-             k.SetDword("cx", 0xFFFFFFFFu);
-             k.SetDword("cy", 0x80000030u);
-         },
-         0, 8, 8},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ScratchRegistryKey key(Settings::kKey);
-        c.store(key);
-        Settings settings;
-        settings.speed = settings.cx = settings.cy = 77;
-        LoadSettings(settings);
-        EXPECT_EQ(c.speed, settings.speed);
-        EXPECT_EQ(c.cx, settings.cx);
-        EXPECT_EQ(c.cy, settings.cy);
-        EXPECT_EQ(&c != &cases[0], key.Exists()) << "loading never creates the key";
-    }
-}
-
-TEST(TileSettingsStoreTest, SavesClampedValuesCreatingTheKey) {
-    const ScratchRegistryKey key(Settings::kKey);
-    Settings settings;
-    settings.speed = -3;
-    settings.cx = 300;
-    settings.cy = 20;
-    SaveSettings(settings, nullptr);
-    EXPECT_EQ(0u, key.ReadDword("speed"));
-    EXPECT_EQ(128u, key.ReadDword("cx"));
-    EXPECT_EQ(20u, key.ReadDword("cy"));
-}
 
 // Every dialog test runs in both languages: the dialog procedure cannot tell
 // the templates apart.
 class TileDialogTest : public ::testing::TestWithParam<DialogLanguage> {
 protected:
-    void SetUp() override {
-        saver.instance = GetModuleHandleA(nullptr);
-        saver.userInterfaceLanguage = [language = GetParam().id] { return language; };
-        ASSERT_EQ(&saver, currentSaver);
-    }
-    void TearDown() override {
-        if (dialog != nullptr) DestroyWindow(dialog);
-    }
-
-    // The real template of the test's language and the real dialog
-    // procedure, as Configure opens them.
-    void Open() {
-        const DLGTEMPLATE* found = FindDialogTemplate(saver.instance, IDD_TILE_SETTINGS, saver.DialogLanguage());
-        ASSERT_NE(nullptr, found);
-        dialog = CreateDialogIndirectParamA(saver.instance, found, nullptr, SettingsDialogProc, 0);
-        ASSERT_NE(nullptr, dialog);
-        ASSERT_EQ(dialog, saver.window);
-    }
-    void Click(int id) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-    HWND Item(int id) const { return GetDlgItem(dialog, id); }
-    LRESULT SliderPos() const { return SendMessageA(Item(IDC_TILE_SPEED_SLIDER), TBM_GETPOS, 0, 0); }
+    LRESULT SliderPos() const { return dialog.Send(IDC_TILE_SPEED_SLIDER, TBM_GETPOS); }
 
     ScratchRegistryKey key{Settings::kKey};
     TILE_SAVER saver;
-    HWND dialog = nullptr;
+    SettingsDialog dialog{saver, GetParam()};
 };
 
-TEST_P(TileDialogTest, ShowsTheProgramsCaptionAndTexts) {
-    Open();
-    const bool english = testing_support::IsEnglish(GetParam());
-    EXPECT_EQ(Wide(TILE_PROGRAM), WindowTextW(dialog));
-    EXPECT_EQ(Wide("OK"), WindowTextW(Item(IDOK)));
-    EXPECT_EQ(Wide(english ? "Cancel" : "ｷｬﾝｾﾙ"), WindowTextW(Item(IDCANCEL)));
-
-    // The statics without an id, in template order; English takes the
-    // Japanese place unless it names its own ("Width" and "e-mail:" need
-    // more room).
-    const struct {
-        const char* japanese;
-        const char* english;
-        RECT units;  // x, y, width, height in dialog units
-        std::optional<RECT> englishUnits;
-    } statics[] = {
-        {"幅(&W)", "&Width", {7, 9, 18, 8}, RECT{7, 9, 21, 8}},
-        {"高さ(&H)", "&Height", {66, 9, 22, 8}, {}},
-        {"スピード(S)", "&Speed", {7, 27, TILE_SPEED_LABEL_WIDTH, 8}, {}},
-        {"0", "0", {11, 59, 8, 8}, {}},
-        {"10", "10", {112, 59, 8, 8}, {}},
-        {"e-mail:", "e-mail:", {7, 84, 21, 8}, RECT{7, 84, 23, 8}},
-    };
-    for (const auto& s : statics) {
-        const char* text = english ? s.english : s.japanese;
-        SCOPED_TRACE(text);
-        HWND found = nullptr;
-        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
-            if (WindowTextW(child) == Wide(text)) found = child;
-        ASSERT_NE(nullptr, found);
-        // The template's x, y, width and height are each converted on their own.
-        RECT expected = english && s.englishUnits ? *s.englishUnits : s.units;
-        MapDialogRect(dialog, &expected);
-        RECT actual{};
-        GetWindowRect(found, &actual);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
-        EXPECT_EQ(expected.left, actual.left);
-        EXPECT_EQ(expected.top, actual.top);
-        EXPECT_EQ(expected.right, actual.right - actual.left);
-    }
+TEST_P(TileDialogTest, ShowsItsTemplateAndTheAddressBecomesALinkLabel) {
+    ASSERT_TRUE(dialog.Open());
+    dialog.ExpectShowsItsTemplate();
+    dialog.ExpectAuthorLink(kTileAuthorUrl);
 }
 
 TEST_P(TileDialogTest, OpensWithTheLoadedSettings) {
@@ -175,13 +58,10 @@ TEST_P(TileDialogTest, OpensWithTheLoadedSettings) {
         SCOPED_TRACE(c.name);
         const ScratchRegistryKey scratch(Settings::kKey);
         c.store(scratch);
-        saver.window = nullptr;
-        Open();
-        EXPECT_EQ(c.width, ItemText(dialog, IDC_TILE_WIDTH_EDIT));
-        EXPECT_EQ(c.height, ItemText(dialog, IDC_TILE_HEIGHT_EDIT));
+        ASSERT_TRUE(dialog.Open());
+        EXPECT_EQ(c.width, dialog.Text(IDC_TILE_WIDTH_EDIT));
+        EXPECT_EQ(c.height, dialog.Text(IDC_TILE_HEIGHT_EDIT));
         EXPECT_EQ(c.speed, SliderPos());
-        DestroyWindow(dialog);
-        dialog = nullptr;
     }
 }
 
@@ -203,25 +83,22 @@ TEST_P(TileDialogTest, OkSavesWhatTheControlsHold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ScratchRegistryKey scratch(Settings::kKey);
-        saver.window = nullptr;
-        Open();
-        c.change(dialog);
-        Click(IDOK);
-        EXPECT_FALSE(IsWindowVisible(dialog)) << "the dialog ends";
+        ASSERT_TRUE(dialog.Open());
+        c.change(dialog.window());
+        dialog.Command(IDOK);
+        EXPECT_FALSE(dialog.Shown()) << "the dialog ends";
         EXPECT_EQ(c.speed, scratch.ReadDword("speed"));
         EXPECT_EQ(c.cx, scratch.ReadDword("cx"));
         EXPECT_EQ(c.cy, scratch.ReadDword("cy"));
-        DestroyWindow(dialog);
-        dialog = nullptr;
     }
 }
 
 TEST_P(TileDialogTest, CancelWritesNothing) {
-    Open();
-    SetDlgItemTextA(dialog, IDC_TILE_WIDTH_EDIT, "20");
-    SendDlgItemMessageA(dialog, IDC_TILE_SPEED_SLIDER, TBM_SETPOS, TRUE, 9);
-    Click(IDCANCEL);
-    EXPECT_FALSE(IsWindowVisible(dialog)) << "the dialog ends";
+    ASSERT_TRUE(dialog.Open());
+    dialog.SetText(IDC_TILE_WIDTH_EDIT, "20");
+    dialog.Send(IDC_TILE_SPEED_SLIDER, TBM_SETPOS, TRUE, 9);
+    dialog.Command(IDCANCEL);
+    EXPECT_FALSE(dialog.Shown()) << "the dialog ends";
     EXPECT_FALSE(key.Exists());
 }
 
@@ -254,7 +131,7 @@ private:
 TEST_P(TileDialogTest, OkWhenTheKeyCannotBeCreatedShowsOneErrorAndCloses) {
     const VolatileParentKey parent;
     if (!parent.ready()) GTEST_SKIP() << "other keys live below " << VolatileParentKey::kParent;
-    Open();
+    ASSERT_TRUE(dialog.Open());
 
     // The message box runs its own loop on this thread: another thread
     // answers every box it finds and notes its owner.
@@ -272,19 +149,19 @@ TEST_P(TileDialogTest, OkWhenTheKeyCannotBeCreatedShowsOneErrorAndCloses) {
             Sleep(10);
         }
     });
-    Click(IDOK);
+    dialog.Command(IDOK);
     Sleep(300);  // room for a second box, which must not come
     done = true;
     answerer.join();
 
     EXPECT_EQ(1, boxes.load());
-    EXPECT_EQ(dialog, owner.load());
-    EXPECT_FALSE(IsWindowVisible(dialog)) << "the dialog still ends";
+    EXPECT_EQ(dialog.window(), owner.load());
+    EXPECT_FALSE(dialog.Shown()) << "the dialog still ends";
     EXPECT_FALSE(key.Exists());
 }
 
 TEST_P(TileDialogTest, SpinArrowsStopAtTheBounds) {
-    Open();
+    ASSERT_TRUE(dialog.Open());
     const struct {
         int edit, spin;
         int start;
@@ -299,81 +176,44 @@ TEST_P(TileDialogTest, SpinArrowsStopAtTheBounds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.edit << " from " << c.start);
-        SendDlgItemMessageA(dialog, c.spin, UDM_SETPOS, 0, MAKELONG(c.start, 0));
-        SendDlgItemMessageA(dialog, c.edit, WM_KEYDOWN, c.key, 0);
-        SendDlgItemMessageA(dialog, c.edit, WM_KEYUP, c.key, 0);
-        EXPECT_EQ(c.once, ItemText(dialog, c.edit));
-        SendDlgItemMessageA(dialog, c.edit, WM_KEYDOWN, c.key, 0);
-        SendDlgItemMessageA(dialog, c.edit, WM_KEYUP, c.key, 0);
-        EXPECT_EQ(c.twice, ItemText(dialog, c.edit));
+        dialog.Send(c.spin, UDM_SETPOS, 0, MAKELONG(c.start, 0));
+        dialog.Send(c.edit, WM_KEYDOWN, c.key, 0);
+        dialog.Send(c.edit, WM_KEYUP, c.key, 0);
+        EXPECT_EQ(c.once, dialog.Text(c.edit));
+        dialog.Send(c.edit, WM_KEYDOWN, c.key, 0);
+        dialog.Send(c.edit, WM_KEYUP, c.key, 0);
+        EXPECT_EQ(c.twice, dialog.Text(c.edit));
     }
-}
-
-TEST_P(TileDialogTest, TheAddressBecomesALinkLabel) {
-    Open();
-    const HWND link = Item(kLinkLabelControlId);
-    ASSERT_NE(nullptr, link);
-    const LinkLabelEntry* entry = nullptr;
-    for (const LinkLabelEntry& slot : linkLabels)
-        if (slot.control == link) entry = &slot;
-    ASSERT_NE(nullptr, entry);
-    EXPECT_STREQ(kTileAuthorUrl, entry->url);
-    EXPECT_NE(nullptr, entry->cursor) << "the hand cursor of the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TileDialogTest, ::testing::ValuesIn(testing_support::kDialogLanguages),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::DialogLanguageName);
 
-// The English template is the Japanese one control for control: ids,
-// classes, styles, tab order (and so each spin's buddy, the edit before it)
-// and places, but for the texts, the font and the room that "Width" and
-// "e-mail:" need.
-TEST(TileDialogTemplateTest, EnglishIsTheJapaneseTemplateWithItsOwnTexts) {
+TEST(TileDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
     const auto templates = testing_support::ReadBothDialogTemplates(IDD_TILE_SETTINGS);
     ASSERT_TRUE(templates) << "a language's template is missing";
-    const testing_support::DialogTemplateData* japanese = &templates->japanese;
-    const testing_support::DialogTemplateData* english = &templates->english;
-    EXPECT_EQ(japanese->style, english->style);
-    EXPECT_EQ(japanese->cx, english->cx);
-    EXPECT_EQ(japanese->cy, english->cy);
-    EXPECT_EQ(Wide(TILE_PROGRAM), english->caption);
-    EXPECT_EQ(9, japanese->pointSize);
-    EXPECT_EQ(Wide("ＭＳ Ｐゴシック"), japanese->font);
-    EXPECT_EQ(8, english->pointSize);
-    EXPECT_EQ(L"MS Shell Dlg", english->font);
-
-    const struct {
-        const char* japanese;
-        const char* english;
-        short englishCx;  // 0: the Japanese width
-    } texts[] = {
-        {"幅(&W)", "&Width", 21}, {"", "", 0}, {"Spin1", "Spin1", 0}, {"高さ(&H)", "&Height", 0}, {"", "", 0},
-        {"Spin1", "Spin1", 0}, {"スピード(S)", "&Speed", 0}, {"Slider1", "Slider1", 0}, {"0", "0", 0},
-        {"10", "10", 0}, {"OK", "OK", 0}, {"ｷｬﾝｾﾙ", "Cancel", 0}, {"Tile savers by vostik", "Tile savers by vostik", 0},
-        {"e-mail:", "e-mail:", 23}, {"ss@vostik.test", "ss@vostik.test", 0},
+    constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
+    constexpr DWORD kSpin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
+    // "Width" needs a little more room than its Japanese label, "e-mail:" a
+    // little more in the English font. Each spin's buddy is the edit before it.
+    const testing_support::ExpectedControl controls[] = {
+        {-1, "Static", "幅(&W)", "&Width", WS_GROUP, {7, 9, 18, 8}, {{7, 9, 21, 8}}},
+        {IDC_TILE_WIDTH_EDIT, "Edit", "", "", kEdit, {29, 7, 32, 12}},
+        {IDC_TILE_WIDTH_SPIN, "msctls_updown32", "Spin1", "Spin1", kSpin, {161, 47, 9, 14}},
+        {-1, "Static", "高さ(&H)", "&Height", WS_GROUP, {66, 9, 22, 8}},
+        {IDC_TILE_HEIGHT_EDIT, "Edit", "", "", kEdit, {92, 7, 32, 12}},
+        {IDC_TILE_HEIGHT_SPIN, "msctls_updown32", "Spin1", "Spin1", kSpin, {171, 47, 9, 14}},
+        {-1, "Static", "スピード(S)", "&Speed", WS_GROUP, {7, 27, TILE_SPEED_LABEL_WIDTH, 8}},
+        {IDC_TILE_SPEED_SLIDER, "msctls_trackbar32", "Slider1", "Slider1", TBS_AUTOTICKS | WS_TABSTOP, {7, 37, 117, 22}},
+        {-1, "Static", "0", "0", SS_CENTER | WS_GROUP, {11, 59, 8, 8}},
+        {-1, "Static", "10", "10", SS_CENTER | WS_GROUP, {112, 59, 8, 8}},
+        {IDOK, "Button", "OK", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {130, 7, 50, 14}},
+        {IDCANCEL, "Button", "ｷｬﾝｾﾙ", "Cancel", WS_TABSTOP, {130, 24, 50, 14}},
+        {-1, "Static", "Tile savers by vostik", "Tile savers by vostik", WS_GROUP, {7, 76, 89, 8}},
+        {-1, "Static", "e-mail:", "e-mail:", WS_GROUP, {7, 84, 21, 8}, {{7, 84, 23, 8}}},
+        {kLinkLabelControlId, "Static", "ss@vostik.test", "ss@vostik.test", WS_GROUP, {30, 84, 61, 8}},
     };
-    ASSERT_EQ(std::size(texts), japanese->items.size());
-    ASSERT_EQ(std::size(texts), english->items.size());
-    for (std::size_t i = 0; i < std::size(texts); ++i) {
-        SCOPED_TRACE("control " + std::to_string(i));
-        const testing_support::DialogItem& ja = japanese->items[i];
-        const testing_support::DialogItem& en = english->items[i];
-        EXPECT_EQ(Wide(texts[i].japanese), ja.text);
-        EXPECT_EQ(Wide(texts[i].english), en.text);
-        EXPECT_EQ(ja.id, en.id);
-        EXPECT_TRUE(testing_support::SameClass(ja.className, en.className));
-        EXPECT_EQ(ja.style, en.style);
-        EXPECT_EQ(ja.exStyle, en.exStyle);
-        EXPECT_EQ(ja.x, en.x);
-        EXPECT_EQ(ja.y, en.y);
-        EXPECT_EQ(texts[i].englishCx != 0 ? texts[i].englishCx : ja.cx, en.cx);
-        EXPECT_EQ(ja.cy, en.cy);
-    }
-    for (const auto* dialog : {&*japanese, &*english}) {
-        const std::wstring keys = testing_support::Mnemonics(*dialog);
-        for (const wchar_t key : keys)
-            EXPECT_EQ(1, std::count(keys.begin(), keys.end(), key)) << "shortcut " << static_cast<char>(key) << " twice";
-    }
+    testing_support::ExpectBothTemplates(*templates, {false, TILE_PROGRAM, 187, 99}, controls);
 }
 
 }  // namespace

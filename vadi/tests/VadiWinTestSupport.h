@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "Pixels.h"
+#include "StoredSettings.h"
 #include "VadiSettings.h"
 #include "WinTestSupport.h"
 
@@ -19,9 +20,7 @@ class ScratchVadiKey : public testing_support::ScratchRegistryKey {
 public:
     ScratchVadiKey() : ScratchRegistryKey(VadiSettings::kKey) {}
     // Every value of a record, as the program would store it.
-    void Store(const VadiSettings& settings) const {
-        for (const auto& value : VadiSettings::kValues) SetDword(value.name, value.Get(settings));
-    }
+    void Store(const VadiSettings& settings) const { testing_support::StoreRecord(*this, settings); }
 };
 
 inline VadiSettings DefaultSettings() {
