@@ -1,11 +1,9 @@
 #include "OrvalisSaver.h"
 
-#include <commctrl.h>
-
 #include <new>
 
 #include "LinkLabel.h"
-#include "SettingsStore.h"
+#include "SettingControls.h"
 #include "resource.h"
 
 namespace {
@@ -13,13 +11,6 @@ namespace {
 constexpr int kShapeBoxes[] = {IDC_SHAPE_CIRCLE, IDC_SHAPE_ELLIPSE, IDC_SHAPE_STAR, IDC_SHAPE_SQUARE};
 
 HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
-
-// The whole 32-bit reply of an up-down control: the position, and a non-zero
-// high word when its buddy's text is no valid position.
-std::int32_t UpDownReply(HWND dialog, int id) {
-    const LRESULT reply = SendDlgItemMessageA(dialog, id, UDM_GETPOS, 0, 0);
-    return static_cast<std::int32_t>(static_cast<DWORD>(reply));
-}
 
 }  // namespace
 
@@ -102,14 +93,9 @@ BOOL OrvalisSaver::DialogProc(UINT message, WPARAM wParam, LPARAM) {
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        SaveDialog();
-        EndDialog(window, IDOK);
-        return TRUE;
-    case IDCANCEL:
-        EndDialog(window, IDCANCEL);
-        return TRUE;
+    const int command = LOWORD(wParam);
+    if (EndSettingsDialog(window, command, settings, [this] { ReadDialog(); })) return TRUE;
+    switch (command) {
     case IDC_SHAPE_CIRCLE:
     case IDC_SHAPE_ELLIPSE:
     case IDC_SHAPE_STAR:
@@ -129,28 +115,19 @@ void OrvalisSaver::InitDialog() {
     for (int bit = 0; bit < 4; ++bit)
         if (settings.shapeMask & (1 << bit)) CheckDlgButton(window, kShapeBoxes[bit], BST_CHECKED);
 
-    constexpr SettingRange speeds = RangeOf(&OrvalisSettings::speed);
-    constexpr SettingRange sizes = RangeOf(&OrvalisSettings::size);
-    constexpr SettingRange counts = RangeOf(&OrvalisSettings::numSpots);
-    SendDlgItemMessageA(window, IDC_SPEED_SLIDER, TBM_SETRANGE, FALSE, MAKELONG(speeds.low, speeds.high));
-    SendDlgItemMessageA(window, IDC_SPEED_SLIDER, TBM_SETPOS, TRUE, settings.speed);
-    // Up-down ranges are (upper, lower).
-    SendDlgItemMessageA(window, IDC_SIZE_SPIN, UDM_SETRANGE, 0, MAKELONG(sizes.high, sizes.low));
-    SendDlgItemMessageA(window, IDC_SIZE_SPIN, UDM_SETPOS, 0, LOWORD(settings.size));
-    SendDlgItemMessageA(window, IDC_COUNT_SPIN, UDM_SETRANGE, 0, MAKELONG(counts.high, counts.low));
-    SendDlgItemMessageA(window, IDC_COUNT_SPIN, UDM_SETPOS, 0, LOWORD(settings.numSpots));
+    ShowOnTrackbar(window, IDC_SPEED_SLIDER, RangeOf(&OrvalisSettings::speed), settings.speed);
+    ShowInUpDown(window, IDC_SIZE_SPIN, RangeOf(&OrvalisSettings::size), settings.size);
+    ShowInUpDown(window, IDC_COUNT_SPIN, RangeOf(&OrvalisSettings::numSpots), settings.numSpots);
 }
 
-void OrvalisSaver::SaveDialog() {
-    settings.speed = static_cast<std::int32_t>(SendDlgItemMessageA(window, IDC_SPEED_SLIDER, TBM_GETPOS, 0, 0));
-    // Stored whole: an invalid entry (high word set) is clamped to a bound.
-    settings.size = UpDownReply(window, IDC_SIZE_SPIN);
-    settings.numSpots = UpDownReply(window, IDC_COUNT_SPIN);
+void OrvalisSaver::ReadDialog() {
+    settings.speed = ReadTrackbar(window, IDC_SPEED_SLIDER);
+    settings.size = ReadUpDown(window, IDC_SIZE_SPIN);
+    settings.numSpots = ReadUpDown(window, IDC_COUNT_SPIN);
     settings.combinationType = IsDlgButtonChecked(window, IDC_COMBINE_XOR) == BST_CHECKED ? 1 : 0;
     settings.shapeMask = 0;
     for (int bit = 0; bit < 4; ++bit)
         if (IsDlgButtonChecked(window, kShapeBoxes[bit]) == BST_CHECKED) settings.shapeMask |= 1 << bit;
-    SaveSettings(settings, window);
 }
 
 void OrvalisSaver::KeepOneShapeChecked() {

@@ -34,6 +34,6 @@ public:
 
 private:
     void InitDialog();
-    void SaveDialog();
+    void ReadDialog();
     void KeepOneShapeChecked();
 };

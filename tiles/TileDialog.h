@@ -8,15 +8,15 @@
 #include <windows.h>
 
 #include "ScreenSaver.h"
-#include "SettingsStore.h"
+#include "SettingControls.h"
 #include "TileResource.h"
 #include "TileSettings.h"
 
 // What the e-mail link opens.
 inline constexpr char kTileAuthorUrl[] = "mailto:ss@vostik.test";
 
-// Sets the slider's range 0 to 10 and position, the spin controls' ranges
-// 8 to 128 (up counts towards 128) and positions, and attaches the link.
+// Shows the settings in the slider and the spin controls, over their rows'
+// ranges, and attaches the link.
 void InitializeTileDialog(HWND dialog, const TileSettings& settings, HINSTANCE instance);
 // Takes the slider's position and the whole 32-bit replies of the spin
 // controls; clamping is left to SaveSettings.
@@ -33,18 +33,7 @@ BOOL TileDialogProc(ScreenSaver& saver, Record& settings, UINT message, WPARAM w
         InitializeTileDialog(dialog, settings, saver.instance);
         return TRUE;
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            ReadTileDialog(dialog, settings);
-            SaveSettings(settings, dialog);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
-        }
+        return EndSettingsDialog(dialog, LOWORD(wParam), settings, [&] { ReadTileDialog(dialog, settings); });
     default:
         return FALSE;
     }

@@ -4,7 +4,7 @@
 #include <commdlg.h>
 
 #include "LinkLabel.h"
-#include "SettingsStore.h"
+#include "SettingControls.h"
 #include "resource.h"
 
 COLORREF customColors[16];
@@ -194,38 +194,26 @@ BOOL VadiSaver::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void VadiSaver::InitDialog() {
     LoadSettings(settings);
-    const HWND speed = GetDlgItem(window, IDC_SPEED);
-    const HWND spin = GetDlgItem(window, IDC_WIDTH_SPIN);
     CheckRadioButton(window, IDC_WALL_FIXED, IDC_WALL_RANDOM,
                      settings.wallColorType == 0 ? IDC_WALL_FIXED : IDC_WALL_RANDOM);
     EnableWindow(GetDlgItem(window, IDC_WALL_CHOOSE), settings.wallColorType == 0);
     CheckRadioButton(window, IDC_TRAIL_FIXED, IDC_TRAIL_RANDOM,
                      settings.corridorColorType == 0 ? IDC_TRAIL_FIXED : IDC_TRAIL_RANDOM);
     EnableWindow(GetDlgItem(window, IDC_TRAIL_CHOOSE), settings.corridorColorType == 0);
-    constexpr SettingRange speeds = RangeOf(&VadiSettings::speed);
-    constexpr SettingRange widths = RangeOf(&VadiSettings::width);
-    SendMessageA(speed, TBM_SETRANGE, FALSE, MAKELPARAM(speeds.low, speeds.high));
-    SendMessageA(speed, TBM_SETPOS, TRUE, settings.speed);
-    SendMessageA(spin, UDM_SETRANGE, 0, MAKELPARAM(widths.high, widths.low));
-    SendMessageA(spin, UDM_SETPOS, 0, MAKELPARAM(LOWORD(settings.width), 0));
+    ShowOnTrackbar(window, IDC_SPEED, RangeOf(&VadiSettings::speed), settings.speed);
+    ShowInUpDown(window, IDC_WIDTH_SPIN, RangeOf(&VadiSettings::width), settings.width);
     for (COLORREF& color : customColors) color = RGB(255, 255, 255);
     AttachAuthorLink(window, instance, kVadiAuthorUrl);
 }
 
 BOOL VadiSaver::Command(int id) {
+    // The colour types and colours are taken as they change.
+    const auto readControls = [this] {
+        settings.width = ReadUpDown(window, IDC_WIDTH_SPIN);
+        settings.speed = ReadTrackbar(window, IDC_SPEED);
+    };
+    if (EndSettingsDialog(window, id, settings, readControls)) return TRUE;
     switch (id) {
-    case IDOK:
-        // The whole reply: a non-zero high word (no valid position in the
-        // edit) makes the value large, and saving clamps it to the maximum.
-        settings.width = static_cast<std::int32_t>(
-            static_cast<DWORD>(SendDlgItemMessageA(window, IDC_WIDTH_SPIN, UDM_GETPOS, 0, 0)));
-        settings.speed = static_cast<std::int32_t>(SendDlgItemMessageA(window, IDC_SPEED, TBM_GETPOS, 0, 0));
-        SaveSettings(settings, window);
-        EndDialog(window, IDOK);
-        return TRUE;
-    case IDCANCEL:
-        EndDialog(window, IDCANCEL);
-        return TRUE;
     case IDC_WALL_FIXED:
     case IDC_WALL_RANDOM:
         EnableWindow(GetDlgItem(window, IDC_WALL_CHOOSE), id == IDC_WALL_FIXED);

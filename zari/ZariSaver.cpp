@@ -1,12 +1,11 @@
 #include "ZariSaver.h"
 
-#include <commctrl.h>
 
 #include <cstdlib>
 #include <new>
 
 #include "LinkLabel.h"
-#include "SettingsStore.h"
+#include "SettingControls.h"
 #include "resource.h"
 
 const char kZariAuthorUrl[] = "mailto:zr@vostik.test";
@@ -104,30 +103,14 @@ bool ZariSaver::SurfaceHolds(int columns, int rows) const {
 BOOL ZariSaver::DialogProc(UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
-        constexpr SettingRange seconds = RangeOf(&ZariSettings::rewind);
         LoadSettings(settings);
-        SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_SETRANGE, 0, MAKELONG(seconds.high, seconds.low));
-        SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_SETPOS, 0, MAKELONG(LOWORD(settings.rewind), 0));
+        ShowInUpDown(window, IDC_REWIND_SPIN, RangeOf(&ZariSettings::rewind), settings.rewind);
         AttachAuthorLink(window, instance, kZariAuthorUrl);
         return TRUE;
     }
     case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK: {
-            // The whole reply: a non-zero high word (an empty or out-of-range
-            // entry) is clamped to a bound on saving.
-            const auto reply = static_cast<DWORD>(SendDlgItemMessageA(window, IDC_REWIND_SPIN, UDM_GETPOS, 0, 0));
-            settings.rewind = static_cast<std::int32_t>(reply);
-            SaveSettings(settings, window);
-            EndDialog(window, IDOK);
-            return TRUE;
-        }
-        case IDCANCEL:
-            EndDialog(window, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
-        }
+        return EndSettingsDialog(window, LOWORD(wParam), settings,
+                                 [this] { settings.rewind = ReadUpDown(window, IDC_REWIND_SPIN); });
     default:
         return FALSE;
     }
