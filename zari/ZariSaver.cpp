@@ -1,6 +1,5 @@
 #include "ZariSaver.h"
 
-
 #include <cstdlib>
 #include <new>
 
