@@ -11,13 +11,11 @@
 #include "BenchReport.h"
 #include "Handles.h"
 #include "SlidingPuzzle.h"
-#include "WinTestSupport.h"
 
 int main(int argc, char** argv) {
     const int runs = bench::Runs(argc, argv, 3);
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    const testing_support::TestWindow benchWindow(0, 0, width, height, WS_POPUP | WS_VISIBLE);
+    const bench::ScreenWindow benchWindow;
+    const int width = benchWindow.width, height = benchWindow.height;
     const HWND window = benchWindow.get();
     const WindowDC screen(nullptr);
     const UniqueBitmap buffer(CreateCompatibleBitmap(screen.get(), width, height));
@@ -51,6 +49,5 @@ int main(int argc, char** argv) {
     const double cpuMs = bench::CpuMsPerUnit(step, runs, 500, 100);
     // Speed 10 waits 0 ms between steps, speed 9 waits 1 ms.
     bench::PrintResult("Morvex", width, height, "pixel step", cpuMs, 0, 1, "48x48 tiles");
-    DestroyWindow(window);
     return 0;
 }

@@ -17,27 +17,11 @@
 
 namespace {
 
-LRESULT CALLBACK BenchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-double WallMs() {
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-void Measure(int width, int height, int runs) {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = BenchProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "OrvalisBench";
-    RegisterClassA(&windowClass);
-    const HWND window = CreateWindowExA(0, "OrvalisBench", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
-                                        nullptr, windowClass.hInstance, nullptr);
+void Measure(int runs) {
+    const bench::ScreenWindow benchWindow;
+    const int width = benchWindow.width, height = benchWindow.height;
     OrvalisSaver saver;
-    saver.window = window;
+    saver.window = benchWindow.get();
     saver.mode = FullScreen;
     // The largest spots, the most of them, every shape, at the fastest speed.
     saver.settings.size = 128;
@@ -49,7 +33,8 @@ void Measure(int width, int height, int runs) {
     saver.StartAnimation(random);
     for (int i = 0; i < 20; ++i) saver.DrawFrame();  // warm up
 
-    const double wallStart = WallMs();
+    LARGE_INTEGER wallStart, wallEnd;
+    QueryPerformanceCounter(&wallStart);
     int frames = 0;
     const double cpuMs = bench::CpuMsPerUnit(
         [&] {
@@ -57,19 +42,19 @@ void Measure(int width, int height, int runs) {
             ++frames;
         },
         runs, 500, 20);
-    const double wallMs = (WallMs() - wallStart) / frames;
+    QueryPerformanceCounter(&wallEnd);
+    const double wallMs = testing_support::ElapsedMilliseconds(wallStart, wallEnd) / frames;
     const double period = FramePeriodOfSpeed(saver.settings.speed);
     char what[160];
     std::snprintf(what, sizeof what, "%d spots of size %d; wall %.2f ms per frame",
                   static_cast<int>(saver.animation.spots().size()), saver.settings.size, wallMs);
     bench::PrintResult("Orvalis", width, height, "frame", cpuMs, period, period, what);
     saver.window = nullptr;
-    DestroyWindow(window);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Measure(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), bench::Runs(argc, argv, 5));
+    Measure(bench::Runs(argc, argv, 5));
     return 0;
 }

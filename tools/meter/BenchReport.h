@@ -1,6 +1,6 @@
 #pragma once
-// What the benchmark programs share: CPU time of the calling thread, medians,
-// and the one line per measurement that tools/benchmark.sh gathers into its
+// What the benchmark programs share: the window they draw into, CPU time of
+// the calling thread, medians, and the one line per measurement that tools/benchmark.sh gathers into its
 // table:
 //   RESULT|saver|WIDTHxHEIGHT|unit|cpu ms per unit|period ms|shortest period ms|what was measured
 // The period is the one at the fastest speed; 0 means the saver does not wait
@@ -15,7 +15,22 @@
 #include <functional>
 #include <vector>
 
+#include "WinTestSupport.h"
+
 namespace bench {
+
+// A shown, borderless window over the primary screen that is never erased,
+// destroyed with this object: the benchmarks draw into it as a saver draws
+// into its full-screen window.
+class ScreenWindow {
+public:
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    HWND get() const { return window_.get(); }
+
+private:
+    testing_support::TestWindow window_{0, 0, width, height, WS_POPUP | WS_VISIBLE};
+};
 
 // CPU time (user and kernel) of the calling thread so far, in milliseconds.
 // Under Wine it comes from the kernel's accounting in clock ticks of 10 ms,

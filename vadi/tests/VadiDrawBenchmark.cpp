@@ -5,7 +5,6 @@
 //   vadi_draw_benchmark.exe [mazes]
 #include "BenchReport.h"
 #include "VadiSaver.h"
-#include "WinTestSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,9 +34,8 @@ double ProcessCpuSeconds() {
 
 int main(int argc, char** argv) {
     const int mazes = bench::Runs(argc, argv, 3);
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    const testing_support::TestWindow benchWindow(0, 0, width, height, WS_POPUP | WS_VISIBLE);
+    const bench::ScreenWindow benchWindow;
+    const int width = benchWindow.width, height = benchWindow.height;
     const HWND window = benchWindow.get();
 
     VadiSaver saver;
@@ -81,6 +79,5 @@ int main(int argc, char** argv) {
                        "width 4, generation with drawing");
     bench::PrintResult("Vadi", width, height, "walker step", bench::Median(perStep) * 1e3, 0, 10,
                        "width 4, walk with drawing");
-    DestroyWindow(window);
     return 0;
 }

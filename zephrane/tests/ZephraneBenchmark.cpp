@@ -10,7 +10,6 @@
 
 #include "BenchPicture.h"
 #include "BenchReport.h"
-#include "WinTestSupport.h"
 #include "ZephraneSaver.h"
 
 namespace {
@@ -21,9 +20,8 @@ constexpr double kPeriodMs = 20;  // speed 10
 
 int main(int argc, char** argv) {
     const int runs = bench::Runs(argc, argv, 3);
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    const testing_support::TestWindow benchWindow(0, 0, width, height, WS_POPUP | WS_VISIBLE);
+    const bench::ScreenWindow benchWindow;
+    const int width = benchWindow.width, height = benchWindow.height;
     const HWND window = benchWindow.get();
     const WindowDC screen(nullptr);
     const UniqueBitmap picture = bench::MakePicture(width, height);
@@ -69,6 +67,5 @@ int main(int argc, char** argv) {
             bench::PrintResult("Zephrane", width, height, "frame", cpuMs, kPeriodMs, kPeriodMs, what);
         }
     }
-    DestroyWindow(window);
     return 0;
 }
