@@ -54,36 +54,45 @@ protected:
     SettingsDialog dialog{saver, GetParam()};
 };
 
-TEST_P(OrvalisDialogTest, ShowsTheDefaultsWithoutAKeyAndOkStoresThem) {
+TEST_P(OrvalisDialogTest, ControlsTakeTheirRangesFromTheSettings) {
     ASSERT_TRUE(dialog.Open());
-    EXPECT_EQ("50", dialog.Text(IDC_SIZE_EDIT));
-    EXPECT_EQ("10", dialog.Text(IDC_COUNT_EDIT));
-    EXPECT_EQ(15, ShapesChecked());
-    EXPECT_TRUE(dialog.Checked(IDC_COMBINE_OR));
-    EXPECT_FALSE(dialog.Checked(IDC_COMBINE_XOR));
-    EXPECT_EQ(5, SpeedPosition());
     EXPECT_EQ(0, dialog.Send(IDC_SPEED_SLIDER, TBM_GETRANGEMIN));
     EXPECT_EQ(10, dialog.Send(IDC_SPEED_SLIDER, TBM_GETRANGEMAX));
     EXPECT_EQ(MAKELONG(128, 4), dialog.Send(IDC_SIZE_SPIN, UDM_GETRANGE));
     EXPECT_EQ(MAKELONG(50, 1), dialog.Send(IDC_COUNT_SPIN, UDM_GETRANGE));
-    EXPECT_FALSE(key.Exists());
-
-    dialog.Command(IDOK);
-    ExpectStoredRecord(key, kDefaults);
 }
 
-TEST_P(OrvalisDialogTest, ShowsStoredValuesAndOkSavesWhatTheControlsHold) {
-    StoreRecord(key, OrvalisSettings{60, 20, 3, 7, 5});
-    ASSERT_TRUE(dialog.Open());
-    EXPECT_EQ("60", dialog.Text(IDC_SIZE_EDIT));
-    EXPECT_EQ("20", dialog.Text(IDC_COUNT_EDIT));
-    EXPECT_EQ(5, ShapesChecked());
-    EXPECT_FALSE(dialog.Checked(IDC_COMBINE_OR));
-    EXPECT_TRUE(dialog.Checked(IDC_COMBINE_XOR));
-    EXPECT_EQ(3, SpeedPosition());
+TEST_P(OrvalisDialogTest, ShowsTheLoadedSettingsAndOkSavesWhatTheControlsHold) {
+    const struct {
+        const char* name;
+        std::optional<OrvalisSettings> stored;
+        const char* size;
+        const char* count;
+        std::int32_t shapes;
+        bool xor_;
+        LRESULT speed;
+        OrvalisSettings saved;
+    } cases[] = {
+        {"no key: the defaults", std::nullopt, "50", "10", 15, false, 5, kDefaults},
+        // Any combination type but 0 shows XOR and goes back as 1.
+        {"stored values", OrvalisSettings{60, 20, 3, 7, 5}, "60", "20", 5, true, 3, {60, 20, 3, 1, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        key.Delete();
+        if (c.stored) StoreRecord(key, *c.stored);
+        ASSERT_TRUE(dialog.Open());
+        EXPECT_EQ(c.size, dialog.Text(IDC_SIZE_EDIT));
+        EXPECT_EQ(c.count, dialog.Text(IDC_COUNT_EDIT));
+        EXPECT_EQ(c.shapes, ShapesChecked());
+        EXPECT_EQ(!c.xor_, dialog.Checked(IDC_COMBINE_OR));
+        EXPECT_EQ(c.xor_, dialog.Checked(IDC_COMBINE_XOR));
+        EXPECT_EQ(c.speed, SpeedPosition());
+        EXPECT_EQ(c.stored.has_value(), key.Exists()) << "opening writes nothing";
 
-    dialog.Command(IDOK);  // the combination type goes back as 1
-    ExpectStoredRecord(key, OrvalisSettings{60, 20, 3, 1, 5});
+        dialog.Command(IDOK);
+        ExpectStoredRecord(key, c.saved);
+    }
 }
 
 TEST_P(OrvalisDialogTest, OkSavesEditedControls) {
