@@ -16,7 +16,6 @@ int main(int argc, char** argv) {
     const int runs = bench::Runs(argc, argv, 3);
     const bench::ScreenWindow benchWindow;
     const int width = benchWindow.width, height = benchWindow.height;
-    const HWND window = benchWindow.get();
     const WindowDC screen(nullptr);
     const UniqueBitmap buffer(CreateCompatibleBitmap(screen.get(), width, height));
     const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
             const RECT strip{slide->strip.left, slide->strip.top, slide->strip.right, slide->strip.bottom};
             FillRect(bufferDC.get(), &strip, black);
             slide->Advance();
-            const WindowDC target(window);
+            const WindowDC target(benchWindow.get());
             BitBlt(target.get(), slide->holeX - grid.tileWidth, slide->holeY - grid.tileHeight, 3 * grid.tileWidth,
                    3 * grid.tileHeight, bufferDC.get(), slide->holeX - grid.tileWidth, slide->holeY - grid.tileHeight,
                    SRCCOPY);

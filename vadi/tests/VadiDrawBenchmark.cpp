@@ -36,10 +36,9 @@ int main(int argc, char** argv) {
     const int mazes = bench::Runs(argc, argv, 3);
     const bench::ScreenWindow benchWindow;
     const int width = benchWindow.width, height = benchWindow.height;
-    const HWND window = benchWindow.get();
 
     VadiSaver saver;
-    saver.window = window;
+    saver.window = benchWindow.get();
     CountingClock clock;
     saver.SetFrameClock(clock);
     saver.settings = {4, 0, 0, 0xFFFFFF, 0x0000FF, 10};

@@ -22,8 +22,6 @@ int main(int argc, char** argv) {
     const int runs = bench::Runs(argc, argv, 3);
     const bench::ScreenWindow benchWindow;
     const int width = benchWindow.width, height = benchWindow.height;
-    const HWND window = benchWindow.get();
-    const WindowDC screen(nullptr);
     const UniqueBitmap picture = bench::MakePicture(width, height);
     // The back buffer as the saver makes it: a DIB section on a 32-bit screen.
     std::unique_ptr<BackBuffer> buffer = MakeFrameBackBuffer(width, height);
@@ -51,7 +49,7 @@ int main(int argc, char** argv) {
                     }
                     tiles.Advance();
                     {
-                        const WindowDC target(window);
+                        const WindowDC target(benchWindow.get());
                         BitBlt(target.get(), 0, 0, width, height, bufferDC, 0, 0, SRCCOPY);
                     }
                     buffer->ReleaseDC(bufferDC);
