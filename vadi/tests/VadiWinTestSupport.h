@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the Vadi tests that run under Wine: the settings key and the
-// default record; texts and pixels come from the shared test support.
+// Helpers of the Vadi tests that run under Wine: the settings key; texts and
+// pixels come from the shared test support.
 
 #include <windows.h>
 
@@ -23,11 +23,5 @@ public:
         for (const auto& value : VadiSettings::kValues) SetDword(value.name, value.Get(settings));
     }
 };
-
-inline VadiSettings DefaultSettings() {
-    VadiSettings settings{};
-    SetDefaults(settings);
-    return settings;
-}
 
 }  // namespace vadi_test
