@@ -30,7 +30,8 @@ struct ClampCase {
     std::uint32_t loaded;
 };
 
-// A record as a dialog might hand it to saving, and what saving stores.
+// A record with several values out of range, as a dialog might hand it to
+// saving, and what saving stores; stored, it loads as what saving stores.
 struct SaveCase {
     const char* what;
     Bits record;
@@ -198,6 +199,7 @@ inline RecordRules TileRules(const char* key) {
         {9, 16, 100},
         {
             {"speed", 0, 0},
+            {"speed", 2, 2},
             {"speed", 10, 10},
             {"speed", 11, 10},
             {"speed", 99, 10},
@@ -224,7 +226,8 @@ inline RecordRules TileRules(const char* key) {
         {
             {"the valid record", {9, 16, 100}, {9, 16, 100}},
             {"out of range", {Negative(-3), 300, 20}, {0, 128, 20}},
-            {"all too large", {99, 129, 200}, {10, 128, 128}},
+            {"too fast, too narrow, too high", {99, 2, 200}, {10, 8, 128}},
+            {"top bits set", {kMin, kAll, 0x80000030}, {0, 8, 8}},
         },
     };
 }

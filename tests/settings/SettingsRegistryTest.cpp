@@ -118,6 +118,15 @@ TYPED_TEST(SettingsRegistryTest, EachStoredNumberLoadsClampedAndStaysAsStored) {
     }
 }
 
+TYPED_TEST(SettingsRegistryTest, SeveralNumbersOutOfRangeLoadClampedAndStayAsStored) {
+    for (const SaveCase& c : this->rules.saves) {
+        SCOPED_TRACE(c.what);
+        this->Store(c.record);
+        EXPECT_EQ(c.stored, this->Load());
+        EXPECT_EQ(this->StoredDwords(c.record), this->Stored());
+    }
+}
+
 // Onto no key (saving creates it) and onto a key whose values are all
 // strings (saving replaces them with numbers).
 TYPED_TEST(SettingsRegistryTest, SavingStoresTheClampedRecordAsDwords) {
