@@ -61,7 +61,7 @@ TYPED_TEST(SettingsRecordTest, ClampsEachStoredNumber) {
     }
     // The two ends of the 32 bits, for every value.
     for (const char* name : rules.names) {
-        for (const std::uint32_t extreme : {kMin, kAll}) {
+        for (const std::uint32_t extreme : {kLowest, kAllBits}) {
             bool found = false;
             for (const ClampCase& c : rules.clamps) found = found || (c.value == std::string(name) && c.stored == extreme);
             EXPECT_TRUE(found) << "no row for " << Describe(name, extreme);
