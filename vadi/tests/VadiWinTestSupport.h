@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the Vadi tests that run under Wine: the settings key and the
-// default record; texts and pixels come from the shared test support.
+// Helpers of the Vadi tests that run under Wine: the settings key; texts and
+// pixels come from the shared test support.
 
 #include <windows.h>
 
@@ -22,11 +22,5 @@ public:
     // Every value of a record, as the program would store it.
     void Store(const VadiSettings& settings) const { testing_support::StoreRecord(*this, settings); }
 };
-
-inline VadiSettings DefaultSettings() {
-    VadiSettings settings{};
-    SetDefaults(settings);
-    return settings;
-}
 
 }  // namespace vadi_test
