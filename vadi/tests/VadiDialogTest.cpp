@@ -195,7 +195,7 @@ TEST_P(VadiDialogTest, OkWithoutAKeyCreatesTheSixValues) {
     dialog.Click(IDOK);
     EXPECT_FALSE(dialog.Shown()) << "the dialog ended";
     EXPECT_EQ(6u, key.ValueCount());
-    testing_support::ExpectStoredRecord(key, DefaultSettings());
+    testing_support::ExpectStoredRecord(key, VadiSettings{});
 }
 
 TEST_P(VadiDialogTest, OkSavesWidthAndSpeedAsEntered) {
