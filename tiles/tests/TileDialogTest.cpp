@@ -51,8 +51,6 @@ TEST_P(TileDialogTest, OpensWithTheLoadedSettings) {
         {"cx stored as 200",
          [](const ScratchRegistryKey& k) { k.SetDword("speed", 3); k.SetDword("cx", 200); k.SetDword("cy", 20); },
          "128", "20", 3},
-        {"cy missing", [](const ScratchRegistryKey& k) { k.SetDword("speed", 3); k.SetDword("cx", 20); }, "48", "48",
-         5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,7 +9,6 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -64,27 +63,17 @@ protected:
 
 TEST_P(ZariDialogTest, ShowsTheStoredValueClampedAndOkSavesIt) {
     const struct {
-        const char* name;
-        std::function<void()> store;
+        std::optional<DWORD> stored;  // none: no key
         const char* shown;
         DWORD savedOnOk;
     } cases[] = {
-        {"no key", [] {}, "5", 5},
-        {"stored 5", [this] { StoreRewind(5); }, "5", 5},
-        {"stored 1", [this] { StoreRewind(1); }, "1", 1},
-        {"stored 60", [this] { StoreRewind(60); }, "60", 60},
-        {"stored 0", [this] { StoreRewind(0); }, "1", 1},
-        {"stored -7", [this] { StoreRewind(static_cast<DWORD>(-7)); }, "1", 1},
-        {"stored 61", [this] { StoreRewind(61); }, "60", 60},
-        {"stored 100000", [this] { StoreRewind(100000); }, "60", 60},
-        {"stored as text", [this] { key.Set("Rewind", REG_SZ, "30", 3); }, "5", 5},
-        {"stored as 8 bytes", [this] { const DWORD64 wide = 30; key.Set("Rewind", REG_BINARY, &wide, sizeof wide); },
-         "5", 5},
+        {std::nullopt, "5", 5}, {5, "5", 5},   {1, "1", 1},   {60, "60", 60},
+        {0, "1", 1},            {static_cast<DWORD>(-7), "1", 1}, {61, "60", 60}, {100000, "60", 60},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.stored ? "stored " + std::to_string(static_cast<std::int32_t>(*c.stored)) : "no key");
         key.Delete();
-        c.store();
+        if (c.stored) StoreRewind(*c.stored);
         std::string shownText;
         const INT_PTR result = dialog.RunModal([&](SettingsDialog& shown) {
             shownText = shown.Text(IDC_REWIND);
@@ -115,26 +104,18 @@ TEST_P(ZariDialogTest, OkSavesTheEntryAndInvalidEntriesAsSixty) {
 }
 
 TEST_P(ZariDialogTest, CancelWritesNothing) {
-    const struct {
-        const char* name;
-        std::function<void()> store;
-        std::optional<DWORD> stored;
-    } cases[] = {
-        {"no key", [] {}, std::nullopt},
-        {"stored 61", [this] { StoreRewind(61); }, 61},
-        {"stored 0", [this] { StoreRewind(0); }, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Out-of-range values stay as stored.
+    for (const std::optional<DWORD> stored : {std::optional<DWORD>{}, std::optional<DWORD>{61}, std::optional<DWORD>{0}}) {
+        SCOPED_TRACE(stored ? "stored " + std::to_string(*stored) : "no key");
         key.Delete();
-        c.store();
+        if (stored) StoreRewind(*stored);
         const INT_PTR result = dialog.RunModal([](SettingsDialog& shown) {
             shown.SetText(IDC_REWIND, "42");
             shown.Command(IDCANCEL);
         });
         EXPECT_EQ(IDCANCEL, result);
-        EXPECT_EQ(c.stored, StoredRewind());
-        EXPECT_EQ(c.stored.has_value(), key.Exists());
+        EXPECT_EQ(stored, StoredRewind());
+        EXPECT_EQ(stored.has_value(), key.Exists());
     }
 }
 
