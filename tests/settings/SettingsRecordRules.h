@@ -51,49 +51,73 @@ constexpr std::uint32_t kLowest = 0x80000000;   // the most negative number
 constexpr std::uint32_t kAllBits = 0xFFFFFFFF;  // -1
 constexpr std::uint32_t Negative(std::int32_t value) { return static_cast<std::uint32_t>(value); }
 
+// A stored number and how it loads, for the rows below.
+struct Load {
+    std::uint32_t stored;
+    std::uint32_t loaded;
+};
+
+// How a signed value with the range low..high loads: each end as it is, one
+// step past either end at that end, the largest number at high, the most
+// negative number and -1 at low; then the value's own further rows.
+inline std::vector<ClampCase> RangeRows(const char* value, std::int32_t low, std::int32_t high,
+                                        std::vector<Load> more = {}) {
+    std::vector<Load> loads{{Negative(low), Negative(low)},         {Negative(high), Negative(high)},
+                            {Negative(low - 1), Negative(low)},     {Negative(high + 1), Negative(high)},
+                            {0x7FFFFFFF, Negative(high)},           {kLowest, Negative(low)}};
+    if (low - 1 != -1) loads.push_back({kAllBits, Negative(low)});
+    loads.insert(loads.end(), more.begin(), more.end());
+    std::vector<ClampCase> rows;
+    for (const Load& load : loads) rows.push_back({value, load.stored, load.loaded});
+    return rows;
+}
+
+// A colour with any bit above the low 24 becomes pure red.
+inline std::vector<ClampCase> ColorRows(const char* value) {
+    std::vector<ClampCase> rows;
+    for (const std::uint32_t kept : {0x000000u, 0x123456u, 0xFFFFFFu}) rows.push_back({value, kept, kept});
+    for (const std::uint32_t wide : {0x1000000u, 0x80123456u, 0x80FFFFFFu, 0xFF000000u, 0xFF00FF00u, kLowest, kAllBits})
+        rows.push_back({value, wide, 0x0000FF});
+    return rows;
+}
+
+// A colour type above 1, compared unsigned, becomes 1.
+inline std::vector<ClampCase> ColorTypeRows(const char* value) {
+    return {{value, 0, 0}, {value, 1, 1}, {value, 2, 1}, {value, 5, 1}, {value, kLowest, 1}, {value, kAllBits, 1}};
+}
+
+// The rows of several values, one after the other.
+inline std::vector<ClampCase> Rows(std::initializer_list<std::vector<ClampCase>> parts) {
+    std::vector<ClampCase> rows;
+    for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
 inline const RecordRules& RulesOf(const OrvalisSettings*) {
     static const RecordRules rules{
         "Software\\vostik\\ssaver\\Orvalis",
         {"Size", "Num Spots", "Shape", "Combination Type", "Speed"},
         {50, 10, 15, 0, 5},
         {20, 3, 5, 1, 7},
-        {
-            {"Size", 4, 4},
-            {"Size", 128, 128},
-            {"Size", 3, 4},
-            {"Size", 129, 128},
-            {"Size", 500, 128},
-            {"Size", 0, 4},
-            {"Size", kLowest, 4},
-            {"Size", kAllBits, 4},
-            {"Num Spots", 1, 1},
-            {"Num Spots", 50, 50},
-            {"Num Spots", 0, 1},
-            {"Num Spots", 51, 50},
-            {"Num Spots", Negative(-7), 1},
-            {"Num Spots", kLowest, 1},
-            {"Num Spots", kAllBits, 1},
+        Rows({
+            RangeRows("Size", 4, 128, {{500, 128}, {0, 4}}),
+            RangeRows("Num Spots", 1, 50, {{Negative(-7), 1}}),
             // The shape mask keeps its known bits; none left means every shape.
-            {"Shape", 1, 1},
-            {"Shape", 15, 15},
-            {"Shape", 0, 15},
-            {"Shape", 16, 15},
-            {"Shape", 18, 2},
-            {"Shape", 0x13, 3},
-            {"Shape", kLowest, 15},
-            {"Shape", kAllBits, 15},
+            {{"Shape", 1, 1},
+             {"Shape", 15, 15},
+             {"Shape", 0, 15},
+             {"Shape", 16, 15},
+             {"Shape", 18, 2},
+             {"Shape", 0x13, 3},
+             {"Shape", kLowest, 15},
+             {"Shape", kAllBits, 15}},
             // Only zero or not matters: kept as stored.
-            {"Combination Type", 0, 0},
-            {"Combination Type", 7, 7},
-            {"Combination Type", kLowest, kLowest},
-            {"Combination Type", kAllBits, kAllBits},
-            {"Speed", 0, 0},
-            {"Speed", 10, 10},
-            {"Speed", Negative(-3), 0},
-            {"Speed", 11, 10},
-            {"Speed", kLowest, 0},
-            {"Speed", kAllBits, 0},
-        },
+            {{"Combination Type", 0, 0},
+             {"Combination Type", 7, 7},
+             {"Combination Type", kLowest, kLowest},
+             {"Combination Type", kAllBits, kAllBits}},
+            RangeRows("Speed", 0, 10, {{Negative(-3), 0}}),
+        }),
         {
             {"the valid record", {20, 3, 5, 1, 7}, {20, 3, 5, 1, 7}},
             {"every value out of range", {500, Negative(-2), 0x13, 7, 12}, {128, 1, 3, 7, 10}},
@@ -109,50 +133,14 @@ inline const RecordRules& RulesOf(const VadiSettings*) {
         {"Width", "Wall Color", "Wall Color Type", "Corridor Color", "Corridor Color Type", "Speed"},
         {8, 0xFFFFFF, 0, 0x0000FF, 1, 10},
         {16, 0x00FF00, 1, 0xFF0000, 0, 3},
-        {
-            {"Width", 4, 4},
-            {"Width", 12, 12},
-            {"Width", 32, 32},
-            {"Width", 3, 4},
-            {"Width", 2, 4},
-            {"Width", 33, 32},
-            {"Width", 100, 32},
-            {"Width", kLowest, 4},
-            {"Width", kAllBits, 4},  // compared signed
-            // A colour with any bit above the low 24 becomes pure red.
-            {"Wall Color", 0, 0},
-            {"Wall Color", 0xFFFFFF, 0xFFFFFF},
-            {"Wall Color", 0x1000000, 0x0000FF},
-            {"Wall Color", 0x80123456, 0x0000FF},
-            {"Wall Color", 0x80FFFFFF, 0x0000FF},
-            {"Wall Color", kLowest, 0x0000FF},
-            {"Wall Color", kAllBits, 0x0000FF},
-            // A colour type above 1, compared unsigned, becomes 1.
-            {"Wall Color Type", 0, 0},
-            {"Wall Color Type", 1, 1},
-            {"Wall Color Type", 2, 1},
-            {"Wall Color Type", kLowest, 1},
-            {"Wall Color Type", kAllBits, 1},
-            {"Corridor Color", 0x123456, 0x123456},
-            {"Corridor Color", 0xFFFFFF, 0xFFFFFF},
-            {"Corridor Color", 0x1000000, 0x0000FF},
-            {"Corridor Color", 0xFF000000, 0x0000FF},
-            {"Corridor Color", 0xFF00FF00, 0x0000FF},
-            {"Corridor Color", kLowest, 0x0000FF},
-            {"Corridor Color", kAllBits, 0x0000FF},
-            {"Corridor Color Type", 0, 0},
-            {"Corridor Color Type", 1, 1},
-            {"Corridor Color Type", 2, 1},
-            {"Corridor Color Type", 5, 1},
-            {"Corridor Color Type", kLowest, 1},
-            {"Corridor Color Type", kAllBits, 1},
-            {"Speed", 0, 0},
-            {"Speed", 10, 10},
-            {"Speed", Negative(-3), 0},
-            {"Speed", 11, 10},
-            {"Speed", kLowest, 0},
-            {"Speed", kAllBits, 0},
-        },
+        Rows({
+            RangeRows("Width", 4, 32, {{12, 12}, {2, 4}, {100, 32}}),
+            ColorRows("Wall Color"),
+            ColorTypeRows("Wall Color Type"),
+            ColorRows("Corridor Color"),
+            ColorTypeRows("Corridor Color Type"),
+            RangeRows("Speed", 0, 10, {{Negative(-3), 0}}),
+        }),
         {
             {"the valid record", {16, 0x00FF00, 1, 0xFF0000, 0, 3}, {16, 0x00FF00, 1, 0xFF0000, 0, 3}},
             {"out of range", {100, 0x01000000, 7, 0x00FF00, 1, Negative(-2)}, {32, 0x0000FF, 1, 0x00FF00, 1, 0}},
@@ -168,18 +156,9 @@ inline const RecordRules& RulesOf(const ZariSettings*) {
         {"Rewind"},
         {5},
         {42},
-        {
-            {"Rewind", 1, 1},
-            {"Rewind", 5, 5},
-            {"Rewind", 60, 60},
-            {"Rewind", 0, 1},
-            {"Rewind", 61, 60},
-            {"Rewind", 99, 60},
-            {"Rewind", 0x10000, 60},
-            {"Rewind", 0x7FFFFFFF, 60},
-            {"Rewind", Negative(-1), 1},
-            {"Rewind", kLowest, 1},
-        },
+        Rows({
+            RangeRows("Rewind", 1, 60, {{5, 5}, {99, 60}, {0x10000, 60}}),
+        }),
         {
             {"the valid record", {42}, {42}},
             {"too long", {61}, {60}},
@@ -197,32 +176,11 @@ inline RecordRules TileRules(const char* key) {
         {"speed", "cx", "cy"},
         {5, 48, 48},
         {9, 16, 100},
-        {
-            {"speed", 0, 0},
-            {"speed", 2, 2},
-            {"speed", 10, 10},
-            {"speed", 11, 10},
-            {"speed", 99, 10},
-            {"speed", Negative(-3), 0},
-            {"speed", kLowest, 0},
-            {"speed", kAllBits, 0},
-            {"cx", 8, 8},
-            {"cx", 128, 128},
-            {"cx", 7, 8},
-            {"cx", 2, 8},
-            {"cx", 129, 128},
-            {"cx", 300, 128},
-            {"cx", kLowest, 8},
-            {"cx", kAllBits, 8},
-            {"cy", 8, 8},
-            {"cy", 128, 128},
-            {"cy", 2, 8},
-            {"cy", 129, 128},
-            {"cy", 200, 128},
-            {"cy", kLowest, 8},
-            {"cy", 0x80000030, 8},
-            {"cy", kAllBits, 8},
-        },
+        Rows({
+            RangeRows("speed", 0, 10, {{2, 2}, {99, 10}, {Negative(-3), 0}}),
+            RangeRows("cx", 8, 128, {{2, 8}, {300, 128}}),
+            RangeRows("cy", 8, 128, {{2, 8}, {200, 128}, {0x80000030, 8}}),
+        }),
         {
             {"the valid record", {9, 16, 100}, {9, 16, 100}},
             {"out of range", {Negative(-3), 300, 20}, {0, 128, 20}},
