@@ -409,7 +409,7 @@ public:
     bool Any() const { return Count() != ownerAlone_; }
 
 private:
-    LONG Count() const { return InterlockedCompareExchange(&section_.LockCount, 0, 0); }
+    LONG Count() const { return *static_cast<volatile const LONG*>(&section_.LockCount); }
     // CriticalSection holds its CRITICAL_SECTION alone, as its first member.
     static_assert(sizeof(CriticalSection) == sizeof(CRITICAL_SECTION));
     CRITICAL_SECTION& section_;
