@@ -24,13 +24,6 @@ constexpr POINT kRestOnCover{kRest.x - kSecond.left, kRest.y - kSecond.top};
 constexpr DWORD kEndsWithin = 10000;
 constexpr DWORD kStillRunningAfter = 700;
 
-COLORREF ScreenPixel(int x, int y) {
-    const HDC screen = GetDC(nullptr);
-    const COLORREF color = GetPixel(screen, x, y);
-    ReleaseDC(nullptr, screen);
-    return color;
-}
-
 RECT WindowRect(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
@@ -86,7 +79,10 @@ TEST_F(MultiMonitorProcessTest, SecondMonitorTurnsBlackWhileTheEffectRunsOnThePr
     // A screen of one colour counts as unreadable, and the capture takes the
     // desktop background instead: a mark keeps the primary one readable.
     const TestWindow mark(0, 0, 8, 8, WS_POPUP | WS_VISIBLE, RGB(255, 255, 255), WS_EX_TOPMOST);
-    PumpMessagesFor(100);
+    ASSERT_TRUE(WaitUntil(
+        [] { return ScreenShows({{2, 2, RGB(255, 255, 255)}, {256, 192, kDesktop}, {kRest.x, kRest.y, kDesktop}}); },
+        kShownWithin))
+        << "the desktops never showed";
     ASSERT_EQ(kDesktop, ScreenPixel(kRest.x, kRest.y));
     const ScratchRegistryValue color("Software\\SaverTests\\TestSaver", "Color");
     color.SetDword(RGB(0, 255, 0));

@@ -36,10 +36,7 @@ protected:
     HWND StartSaver() {
         process = std::make_unique<ChildProcess>(folder.path() + "TestSaver.scr", "/s");
         const HWND window = process->WaitForWindow(kFullScreenClass);
-        if (window != nullptr) {
-            const DWORD start = GetTickCount();
-            while (GetForegroundWindow() != window && GetTickCount() - start < 3000) PumpMessagesFor(20);
-        }
+        if (window != nullptr) WaitUntil([&] { return GetForegroundWindow() == window; }, 3000);
         return window;
     }
 
@@ -55,13 +52,6 @@ protected:
     std::unique_ptr<ChildProcess> process;
 };
 
-COLORREF ScreenPixel(int x, int y) {
-    const HDC screen = GetDC(nullptr);
-    const COLORREF color = GetPixel(screen, x, y);
-    ReleaseDC(nullptr, screen);
-    return color;
-}
-
 TEST_F(FullScreenProcessTest, ShowsTheCapturedDesktopAndItsColour) {
     // A known desktop: one colour over the whole screen, with a small mark in
     // its corner (a screen of one colour alone is taken for one that cannot
@@ -70,15 +60,15 @@ TEST_F(FullScreenProcessTest, ShowsTheCapturedDesktopAndItsColour) {
     const TestWindow desktop(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                              WS_POPUP | WS_VISIBLE, kDesktop, WS_EX_TOPMOST);
     const TestWindow mark(0, 0, 8, 8, WS_POPUP | WS_VISIBLE, RGB(0, 0, 255), WS_EX_TOPMOST);
-    PumpMessagesFor(100);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const std::vector<ScreenSpot> shown{
+        {2, 2, RGB(0, 0, 255)}, {width / 4, height / 4, kDesktop}, {width - 1, height - 1, kDesktop}};
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(shown); }, kShownWithin)) << "the desktop never showed";
     const ScratchRegistryValue color("Software\\SaverTests\\TestSaver", "Color");
     color.SetDword(RGB(0, 255, 0));
 
     ASSERT_NE(nullptr, StartSaver());
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    for (const DWORD start = GetTickCount();
-         ScreenPixel(width * 3 / 4, height * 3 / 4) != RGB(0, 255, 0) && GetTickCount() - start < 20000;)
-        PumpMessagesFor(20);
+    WaitUntil([&] { return ScreenPixel(width * 3 / 4, height * 3 / 4) == RGB(0, 255, 0); }, 20000);
     EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(width * 3 / 4, height * 3 / 4)) << "the stored colour";
     EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(width - 1, height - 1));
     EXPECT_EQ(kDesktop, ScreenPixel(width / 4, height / 4)) << "the captured desktop";
@@ -88,6 +78,8 @@ TEST_F(FullScreenProcessTest, OneMonitorGetsNoWindowButTheSaverWindow) {
     ASSERT_EQ(1, GetSystemMetrics(SM_CMONITORS));
     const HWND window = StartSaver();
     ASSERT_NE(nullptr, window);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, kEndsWithin));
+    // A settle: no other window may come up in this time.
     PumpMessagesFor(200);
     EXPECT_EQ(std::vector<HWND>{window}, process->VisibleWindows());
 }

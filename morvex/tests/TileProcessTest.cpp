@@ -69,7 +69,10 @@ public:
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(picture_.get()));
         ShowWindow(window_, SW_SHOW);
         UpdateWindow(window_);
-        PumpMessagesFor(300);
+        std::vector<ScreenSpot> shown;
+        for (const POINT at : {POINT{2, 2}, POINT{width_ / 2, height_ / 2}, POINT{width_ - 2, height_ - 2}})
+            shown.push_back({at.x, at.y, PictureColor(at.x, at.y)});
+        EXPECT_TRUE(WaitUntil([&] { return ScreenShows(shown); }, kShownWithin)) << "the picture never showed";
     }
     ~KnownDesktop() { DestroyWindow(window_); }
     KnownDesktop(const KnownDesktop&) = delete;
@@ -115,10 +118,17 @@ TEST_P(TileProcessTest, FullScreenWorksOnTheDesktopPictureAndEndsOnAKey) {
     const ChildProcess process(ProgramPath(), "/s");
     const HWND window = process.WaitForWindow("WindowsScreenSaverClass");
     ASSERT_NE(nullptr, window);
-    PumpMessagesFor(1500);
 
+    // Until the saver has drawn its black and placed the tiles as it does
+    // after a while; the last measure is the one checked.
     int inPlace = 0, black = 0, foreign = 0;
-    desktop.Measure(inPlace, black, foreign);
+    WaitUntil(
+        [&] {
+            desktop.Measure(inPlace, black, foreign);
+            return black > 0 && inPlace >= GetParam().inPlacePercent &&
+                   100 - inPlace - black - foreign >= GetParam().movedPercent;
+        },
+        20000);
     EXPECT_GE(inPlace, GetParam().inPlacePercent);
     EXPECT_GT(black, 0) << "the margin, the hole or the background";
     EXPECT_EQ(0, foreign) << "pixels that are not from the picture";

@@ -48,7 +48,7 @@ class OrvalisFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(nullptr, window);
-        PumpMessagesFor(50);
+        ASSERT_TRUE(WaitUntil([&] { return Painted(window); }, kShownWithin));
         saver.window = window;
         saver.mode = FullScreen;
         saver.desktopImage = MakePicture(kWidth, kHeight);
@@ -224,7 +224,12 @@ protected:
                                                 WS_POPUP | WS_VISIBLE, RGB(192, 192, 192));
         host = std::make_unique<TestWindow>(0, 0, width, height, WS_POPUP | WS_VISIBLE, RGB(128, 128, 128));
         ASSERT_NE(nullptr, host->get());
-        PumpMessagesFor(50);
+        // The screen that the preview captures: the backdrop, and the host over its corner.
+        const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        std::vector<ScreenSpot> shown{{screenWidth / 2, screenHeight / 2, RGB(192, 192, 192)},
+                                      {screenWidth - 1, screenHeight - 1, RGB(192, 192, 192)}};
+        if (width > 0 && height > 0) shown.push_back({width / 2, height / 2, RGB(128, 128, 128)});
+        ASSERT_TRUE(WaitUntil([&] { return ScreenShows(shown); }, kShownWithin)) << "the backdrop never showed";
         saver = std::make_unique<OrvalisSaver>();
         saver->mode = Preview;
         saver->parent = host->get();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "OrvalisSettings.h"
 #include "Pixels.h"
@@ -67,7 +68,10 @@ TEST_F(OrvalisProcessTest, FullScreenShowsThePictureInSpotsOnBlack) {
     const HWND picture = CreateWindowExA(0, "OrvalisTestPicture", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                                          nullptr, nullptr, pictureClass.hInstance, nullptr);
     ASSERT_NE(nullptr, picture);
-    PumpMessagesFor(300);
+    const std::vector<ScreenSpot> picturePoints{{500, 400, PictureAt(500, 400)},
+                                                {3, 3, PictureAt(3, 3)},
+                                                {width - 3, height - 3, PictureAt(width - 3, height - 3)}};
+    WaitUntil([&] { return ScreenShows(picturePoints); }, kShownWithin);
     {
         const WindowDC screen(nullptr);
         const Pixels before(screen.get(), width, height);

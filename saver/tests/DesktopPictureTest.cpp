@@ -173,16 +173,21 @@ constexpr COLORREF kUniformScreen = RGB(200, 0, 200);
 std::vector<std::unique_ptr<TestWindow>> ShowScreen(bool uniform) {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     std::vector<std::unique_ptr<TestWindow>> windows;
+    std::vector<ScreenSpot> spots;
     if (uniform) {
         windows.push_back(std::make_unique<TestWindow>(0, 0, width, height, WS_POPUP | WS_VISIBLE, kUniformScreen,
                                                        WS_EX_TOPMOST));
-    } else {
         for (int i = 0; i < 4; ++i)
+            spots.push_back({(i % 2) * width / 2 + width / 4, (i / 2) * height / 2 + height / 4, kUniformScreen});
+    } else {
+        for (int i = 0; i < 4; ++i) {
             windows.push_back(std::make_unique<TestWindow>((i % 2) * width / 2, (i / 2) * height / 2, width / 2,
                                                            height / 2, WS_POPUP | WS_VISIBLE, kScreenQuadrants[i],
                                                            WS_EX_TOPMOST));
+            spots.push_back({(i % 2) * width / 2 + width / 4, (i / 2) * height / 2 + height / 4, kScreenQuadrants[i]});
+        }
     }
-    PumpMessagesFor(150);
+    EXPECT_TRUE(WaitUntil([&] { return ScreenShows(spots); }, kShownWithin)) << "the screen never showed the windows";
     return windows;
 }
 

@@ -80,7 +80,8 @@ protected:
         window = saver.CreateSaverWindow();
         ASSERT_NE(nullptr, window);
         ShowWindow(window, SW_SHOW);
-        PumpMessagesFor(50);
+        // The host's and the window's first paint, before the tests draw.
+        ASSERT_TRUE(WaitUntil([&] { return Painted(host.get()) && Painted(window); }, kShownWithin));
     }
 
     void TearDown() override {
@@ -190,7 +191,11 @@ TEST(CaptureScreen, CopiesTheWholeScreenScaledToTheClientSize) {
                                                        screenWidth / 2, screenHeight / 2, WS_POPUP | WS_VISIBLE,
                                                        kQuadrants[i], WS_EX_TOPMOST));
     }
-    PumpMessagesFor(100);
+    std::vector<ScreenSpot> shown;
+    for (int i = 0; i < 4; ++i)
+        shown.push_back({(i % 2) * screenWidth / 2 + screenWidth / 4, (i / 2) * screenHeight / 2 + screenHeight / 4,
+                         kQuadrants[i]});
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(shown); }, kShownWithin)) << "the quadrants never showed";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // An invisible host: only the saver window's client size matters here.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -39,10 +40,16 @@ private:
     };
 };
 
-bool WaitUntil(const std::atomic<bool>& flag, DWORD ms = 5000) {
+// Polls until done() holds or about ms milliseconds have passed, dispatching
+// no messages; returns done() at the end.
+bool PollUntil(const std::function<bool()>& done, DWORD ms) {
     const DWORD start = GetTickCount();
-    while (!flag && GetTickCount() - start < ms) Sleep(1);
-    return flag;
+    while (!done() && GetTickCount() - start < ms) Sleep(1);
+    return done();
+}
+
+bool WaitUntil(const std::atomic<bool>& flag, DWORD ms = 5000) {
+    return PollUntil([&] { return flag.load(); }, ms);
 }
 
 // True when another thread can take the saver's draw lock.
@@ -389,6 +396,26 @@ TEST(SaverWindowShow, PreviewIsShownWithoutWaitingForTheBuffer) {
     DiscardQuitMessage();
 }
 
+// Whether another thread waits for a lock that this thread holds, going by the
+// count that the system keeps in the critical section: it moves from where
+// the owner alone left it when another thread starts to wait (Windows and
+// Wine count differently, both so). This thread must not enter the lock
+// again meanwhile, nor let a message handler do it.
+class LockWaiters {
+public:
+    // Call with the lock held by this thread.
+    explicit LockWaiters(CriticalSection& lock)
+        : section_(*reinterpret_cast<CRITICAL_SECTION*>(&lock)), ownerAlone_(Count()) {}
+    bool Any() const { return Count() != ownerAlone_; }
+
+private:
+    LONG Count() const { return *static_cast<volatile const LONG*>(&section_.LockCount); }
+    // CriticalSection holds its CRITICAL_SECTION alone, as its first member.
+    static_assert(sizeof(CriticalSection) == sizeof(CRITICAL_SECTION));
+    CRITICAL_SECTION& section_;
+    LONG ownerAlone_;
+};
+
 // Holds the draw lock on the test thread while the render thread makes its
 // buffer: the buffer appears only once the lock is free, and black.
 TEST(SaverBackBuffer, IsPublishedUnderTheDrawLockAndBlack) {
@@ -398,8 +425,11 @@ TEST(SaverBackBuffer, IsPublishedUnderTheDrawLockAndBlack) {
     saver.RegisterSaverClass();
     ASSERT_NE(nullptr, saver.CreateSaverWindow());
     saver.Lock();
+    const LockWaiters waiters(saver.drawLock);
     SetEvent(saver.letGo.get());
-    Sleep(300);  // time for the render thread to make its buffer and reach the lock
+    // Until the render thread has made its buffer and waits for the lock.
+    // No messages meanwhile: a repaint would enter the lock on this thread.
+    EXPECT_TRUE(PollUntil([&] { return waiters.Any(); }, 10000)) << "the render thread never came to the lock";
     EXPECT_FALSE(saver.backBuffer) << "published while another thread held the draw lock";
     saver.Unlock();
 

@@ -78,7 +78,9 @@ TEST_P(FullScreenAcceptanceTest, DrawsTheEffectUntilAKeyAClickOrAOnePixelMove) {
                 desktop = std::make_unique<TestWindow>(0, 0, GetSystemMetrics(SM_CXSCREEN),
                                                        GetSystemMetrics(SM_CYSCREEN), WS_POPUP | WS_VISIBLE, kDesktop,
                                                        WS_EX_TOPMOST);
-                PumpMessagesFor(100);
+                // The effect is seen as a change of this desktop: have it whole on the screen first.
+                ASSERT_TRUE(WaitUntil([] { return ChangedPercent() == 0; }, kShownWithin))
+                    << "the desktop never showed";
             }
             ASSERT_NE(nullptr, StartFullScreen(program, process));
             if (first) {

@@ -83,7 +83,8 @@ TEST_P(PreviewAcceptanceTest, FillsItsHostIgnoresInputAndEndsWithTheHost) {
         PostMessageA(preview->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         PostMessageA(preview->window, WM_MOUSEMOVE, 0, MAKELPARAM(7, 9));
     }
-    // Through the first two seconds, in which a preview starts drawing.
+    // A settle: through the first two seconds, in which a preview starts
+    // drawing, no preview may end on the input.
     PumpMessagesFor(2000);
     for (const auto& preview : previews) {
         SCOPED_TRACE(Step(program, "/p in " + Name(preview->size), "a key, a click and a move"));
@@ -125,7 +126,8 @@ TEST_P(PreviewAcceptanceTest, DegenerateHostsKeepItRunningUntilTheHostGoes) {
     const Previews previews = StartPreviews(
         program, {{0, 0}, {1, 1}, {3, 3}, {4, 4}, {7, 7}, {8, 8}, {15, 15}, {16, 16}, {1, 300}, {300, 1}});
     for (const auto& preview : previews) ExpectFillsItsHost(program, *preview);
-    // Two seconds of drawing, or of black where the effect does not fit.
+    // A settle: two seconds of drawing, or of black where the effect does not
+    // fit, through which no preview may end.
     PumpMessagesFor(2000);
     for (const auto& preview : previews) {
         SCOPED_TRACE(Step(program, "/p in " + Name(preview->size), "runs for two seconds"));

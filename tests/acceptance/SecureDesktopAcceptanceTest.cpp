@@ -147,7 +147,8 @@ TEST(SecureDesktopAcceptanceTest, ShowsTheScreenOnTheUsersDesktopWhateverTheWall
     constexpr COLORREF kLeft = RGB(0, 128, 255), kRight = RGB(255, 128, 0);
     const TestWindow left(0, 0, width / 2, height, WS_POPUP | WS_VISIBLE, kLeft, WS_EX_TOPMOST);
     const TestWindow right(width / 2, 0, width - width / 2, height, WS_POPUP | WS_VISIBLE, kRight, WS_EX_TOPMOST);
-    PumpMessagesFor(150);
+    const std::vector<ScreenSpot> halves{{width / 4, height / 2, kLeft}, {width * 3 / 4, height / 2, kRight}};
+    ASSERT_TRUE(WaitUntil([&] { return ScreenShows(halves); }, kShownWithin)) << "the two halves never showed";
 
     const ChildProcess process(PathOf(ProgramNamed("Zephrane")), "/s");
     ASSERT_NE(nullptr, process.WaitForWindow("WindowsScreenSaverClass"));

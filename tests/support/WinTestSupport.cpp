@@ -35,6 +35,27 @@ bool WaitUntil(const std::function<bool()>& done, DWORD ms) {
     return done();
 }
 
+COLORREF ScreenPixel(int x, int y) {
+    const HDC screen = GetDC(nullptr);
+    const COLORREF color = GetPixel(screen, x, y);
+    ReleaseDC(nullptr, screen);
+    return color;
+}
+
+bool ScreenShows(const std::vector<ScreenSpot>& spots) {
+    const HDC screen = GetDC(nullptr);
+    bool shows = true;
+    for (const ScreenSpot& spot : spots)
+        if (GetPixel(screen, spot.x, spot.y) != GetNearestColor(screen, spot.color)) {
+            shows = false;
+            break;
+        }
+    ReleaseDC(nullptr, screen);
+    return shows;
+}
+
+bool Painted(HWND window) { return !GetUpdateRect(window, nullptr, FALSE); }
+
 void SendKey(WORD key) {
     INPUT inputs[2] = {};
     inputs[0].type = inputs[1].type = INPUT_KEYBOARD;

@@ -28,6 +28,27 @@ void DiscardQuitMessage();
 // passed; returns done() at the end.
 bool WaitUntil(const std::function<bool()>& done, DWORD ms);
 
+// How long a test waits for its own windows to reach the screen: generous,
+// so that a loaded machine still gets there.
+constexpr DWORD kShownWithin = 10000;
+
+// The colour the screen shows at a point, as a capture of the screen reads it.
+COLORREF ScreenPixel(int x, int y);
+
+// A point of the screen and the colour it is to show.
+struct ScreenSpot {
+    int x, y;
+    COLORREF color;
+};
+
+// Whether the screen shows each spot's colour, or the nearest one the
+// display has. A window reaches the screen some time after it was painted:
+// wait for this before a test reads or captures the screen.
+bool ScreenShows(const std::vector<ScreenSpot>& spots);
+
+// Whether no part of the window waits for WM_PAINT any more.
+bool Painted(HWND window);
+
 // Presses and releases a key through the system's input queue.
 void SendKey(WORD key);
 

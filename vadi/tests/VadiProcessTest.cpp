@@ -33,14 +33,7 @@ TEST(VadiProcessTest, FullScreenDrawsWallsOnTheGridOfTheChosenWidth) {
     const int columns = (GetSystemMetrics(SM_CXSCREEN) - 1) / 16;
     const int rows = (GetSystemMetrics(SM_CYSCREEN) - 1) / 16;
     // Wait for the frame's right line and a good part of the maze.
-    bool framed = false;
-    for (DWORD start = GetTickCount(); !framed && GetTickCount() - start < 15000;) {
-        PumpMessagesFor(200);
-        const HDC screen = GetDC(nullptr);
-        framed = GetPixel(screen, columns * 16, 8) == kGreen;
-        ReleaseDC(nullptr, screen);
-    }
-    ASSERT_TRUE(framed);
+    ASSERT_TRUE(WaitUntil([&] { return ScreenPixel(columns * 16, 8) == kGreen; }, 15000));
     // Until the maze has more walls than its frame.
     const auto greenPixels = [] {
         const Pixels screen = Screen();

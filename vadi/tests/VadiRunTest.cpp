@@ -243,20 +243,19 @@ TEST(VadiPreviewTest, DrawsASmallerMazeInsideTheHost) {
         ShowWindow(window, SW_SHOW);
 
         // The frame of a 5 by 4 maze of 27-pixel cells: right line at 135, bottom at 108.
-        bool framed = false;
-        for (DWORD start = GetTickCount(); !framed && GetTickCount() - start < 10000;) {
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-            Sleep(20);
-            saver.Lock();
-            if (saver.backBuffer) {
-                const HDC dc = saver.BeginBufferDraw();
-                framed = GetPixel(dc, 135, 20) == kGreen;
-                saver.EndBufferDraw(dc);
-            }
-            saver.Unlock();
-        }
-        ASSERT_TRUE(framed);
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                saver.Lock();
+                bool framed = false;
+                if (saver.backBuffer) {
+                    const HDC dc = saver.BeginBufferDraw();
+                    framed = GetPixel(dc, 135, 20) == kGreen;
+                    saver.EndBufferDraw(dc);
+                }
+                saver.Unlock();
+                return framed;
+            },
+            10000));
         saver.Lock();
         const HDC dc = saver.BeginBufferDraw();
         const Pixels pixels(dc, 0, 0, 152, 112);

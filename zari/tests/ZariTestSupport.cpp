@@ -1,5 +1,9 @@
 #include "ZariTestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <vector>
+
 namespace zari_testing {
 
 namespace {
@@ -42,7 +46,15 @@ StripedScreen::StripedScreen() {
                               GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
                               GetModuleHandleA(nullptr), nullptr);
     UpdateWindow(window_);
-    Settle();
+    // Until the screen shows the middle of every stripe, left, centre and right.
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    std::vector<testing_support::ScreenSpot> stripes;
+    for (int i = 0; i < 4; ++i)
+        for (const int x : {5, width / 2, width - 5})
+            stripes.push_back({x, height * (2 * i + 1) / 8, kStripeColors[i]});
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return testing_support::ScreenShows(stripes); },
+                                           testing_support::kShownWithin))
+        << "the stripes never reached the screen";
 }
 
 StripedScreen::~StripedScreen() { DestroyWindow(window_); }
@@ -51,12 +63,8 @@ StripedScreen::~StripedScreen() { DestroyWindow(window_); }
 HostWindow::HostWindow(int width, int height)
     : TestWindow(GetSystemMetrics(SM_CXSCREEN) - width, GetSystemMetrics(SM_CYSCREEN) - height, width, height,
                  WS_POPUP | WS_VISIBLE, std::nullopt, WS_EX_TOPMOST | WS_EX_TOOLWINDOW) {
-    Settle();
-}
-
-void Settle() {
-    GdiFlush();
-    testing_support::PumpMessagesFor(300);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return testing_support::Painted(get()); },
+                                           testing_support::kShownWithin));
 }
 
 }  // namespace zari_testing

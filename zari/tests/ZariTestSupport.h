@@ -15,7 +15,8 @@ constexpr COLORREF kStripeColors[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0,
 // The stripe colour a point of a picture of the given height shows.
 COLORREF StripeAt(int y, int height);
 
-// A topmost popup over the whole screen showing the stripes.
+// A topmost popup over the whole screen showing the stripes; made once the
+// screen shows them.
 class StripedScreen {
 public:
     StripedScreen();
@@ -28,13 +29,10 @@ private:
 };
 
 // A plain window of the given client size at the screen's lower right corner,
-// above the striped screen.
+// above the striped screen; made once it has been painted.
 class HostWindow : public testing_support::TestWindow {
 public:
     HostWindow(int width, int height);
 };
-
-// Lets the thread's windows paint and settle.
-void Settle();
 
 }  // namespace zari_testing

@@ -188,7 +188,8 @@ TEST_F(ZariWindowTest, FullScreenFallKeepsTheTopRowsUntilTheBandReachesThem) {
     }
     ASSERT_TRUE(captured);
     ShowWindow(saver->window, SW_SHOW);
-    PumpMessagesFor(50);  // the first repaint shows the whole buffer
+    // The first repaint shows the whole buffer.
+    ASSERT_TRUE(WaitUntil([&] { return Painted(saver->window); }, kShownWithin)) << "never repainted";
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     EXPECT_EQ(PixelFall::kFullScreenGravity, saver->gravity);
 
