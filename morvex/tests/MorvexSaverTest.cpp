@@ -33,6 +33,7 @@ protected:
 };
 
 TEST_F(MorvexSaverTest, AfterAnyNumberOfMovesEveryTileButOneIsThereOnce) {
+    SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
     // At speed 10 a pixel step sleeps 0 ms and the pause after a move 10 ms.
     const int width = 170, height = 100;
     const int tileWidth = 16, tileHeight = 12;
@@ -119,6 +120,7 @@ TEST_F(MorvexSaverTest, PixelStepsAndPauseFollowTheSpeed) {
 }
 
 TEST_F(MorvexSaverTest, GridsTooSmallForAMoveKeepThePictureAndStillStop) {
+    SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
     const struct {
         const char* name;
         int width, height;
@@ -151,6 +153,7 @@ TEST_F(MorvexSaverTest, GridsTooSmallForAMoveKeepThePictureAndStillStop) {
 // The window as the screen shows it, read at every wait of a visible run at
 // the default speed: 5 ms pixel steps, three and more to a display refresh.
 TEST_F(MorvexSaverTest, PresentsAtMostOncePerRefreshAndAlwaysTheLastStep) {
+    SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
     const int width = 64, height = 64;
     StoreSettings(5, 16, 16);
     testing_support::TestWindow window(0, 0, width, height, WS_POPUP | WS_VISIBLE, {}, WS_EX_TOPMOST);

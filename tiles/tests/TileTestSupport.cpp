@@ -24,6 +24,11 @@ UniqueBitmap MakePatternPicture(int width, int height) {
     return picture;
 }
 
+bool ScreenKeepsThePattern() {
+    const WindowDC screen(nullptr);
+    return GetDeviceCaps(screen.get(), BITSPIXEL) >= 24;
+}
+
 // CriticalSection holds nothing but its CRITICAL_SECTION, so the other thread
 // can try it without blocking.
 bool LockIsFree(CriticalSection& lock) {

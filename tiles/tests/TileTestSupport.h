@@ -35,6 +35,15 @@ inline COLORREF PatternColor(int x, int y) { return RGB(x, y, 0x80); }
 // A bitmap of width by height (at most 256 each) painted with PatternColor.
 UniqueBitmap MakePatternPicture(int width, int height);
 
+// Whether a bitmap of the screen's format keeps every colour of the test
+// picture: only on a screen of 24 bits or more do its pixels still tell
+// where they came from and compare exactly between buffer and window.
+bool ScreenKeepsThePattern();
+// Skips a test that reads positions or exact colours from the picture on a
+// screen that cannot keep them.
+#define SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN() \
+    if (!::tile_testing::ScreenKeepsThePattern()) GTEST_SKIP() << "the test picture needs a screen of 24 bits or more"
+
 // True when another thread can take the lock now.
 bool LockIsFree(CriticalSection& lock);
 

@@ -32,6 +32,7 @@ protected:
 };
 
 TEST_F(ZephraneSaverTest, FirstFrameShowsThePictureWholeWithTheMarginBlack) {
+    SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
     StoreSettings(5, 48, 40);
     const int width = 200, height = 130;  // 4 by 3 tiles, margins of 8 and 10
     const std::vector<COLORREF> pixels = FlyFrames(width, height, 1);
@@ -91,6 +92,7 @@ TEST_F(ZephraneSaverTest, WithoutADesktopPictureFramesStayBlack) {
 }
 
 TEST_F(ZephraneSaverTest, TilesMoveAwayFromHomeAfterTheFirstFrame) {
+    SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
     StoreSettings(10, 16, 16);
     const int width = 160, height = 160;
     const std::vector<COLORREF> pixels = FlyFrames(width, height, 5);
@@ -287,6 +289,7 @@ TEST_F(FlyingTileComposerTest, WithoutAPictureFramesAreBlack) {
 }
 
 TEST(ComposeFlyingTilesTest, HigherIndexIsSeenWhereTilesOverlap) {
+    SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
     const int width = 100, height = 60;
     const UniqueBitmap picture = MakePatternPicture(width, height);
     const TileGrid grid{16, 16, 6, 3};
