@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "PixelRect.h"
 #include "Random.h"
 #include "TileGrid.h"
 
@@ -23,12 +24,6 @@ inline constexpr SlideDirection SlideDirections[4] = {
     {0, +1},  // 3: the tile below moves up
 };
 constexpr std::int32_t OppositeDirection(std::int32_t direction) { return direction ^ 2; }
-
-// Left, top, right, bottom; right and bottom exclusive.
-struct PixelRect {
-    std::int32_t left, top, right, bottom;
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // One tile sliding into the hole, one pixel per step. Each step copies the
 // tile's block at (tileX, tileY) to (nextX(), nextY()) (reading the whole

@@ -1,6 +1,7 @@
 #pragma once
-#include "resources/SaverResources.h"  // the e-mail link's id
 // Resource ids of Orvalis.
+
+#include "resources/SaverResources.h"  // the e-mail link's id
 
 #define IDI_ORVALIS 100
 #define IDD_ORVALIS_SETTINGS 101

@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsEmpty(const ScreenRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 bool Contains(const ScreenRect& outer, const ScreenRect& inner) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
            inner.bottom <= outer.bottom;
@@ -17,7 +15,7 @@ std::vector<ScreenRect> MonitorsToCover(const std::vector<MonitorArea>& monitors
     std::vector<ScreenRect> covers;
     for (const MonitorArea& monitor : monitors) {
         const ScreenRect& rect = monitor.rect;
-        if (monitor.primary || IsEmpty(rect) || Contains(saverWindow, rect)) continue;
+        if (monitor.primary || rect.Empty() || Contains(saverWindow, rect)) continue;
         if (std::find(covers.begin(), covers.end(), rect) != covers.end()) continue;
         covers.push_back(rect);
     }

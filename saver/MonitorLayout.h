@@ -2,18 +2,13 @@
 // Which monitors the full-screen saver covers with a black window of their own.
 // Platform-free: no windows.h, so it is tested natively.
 
-#include <cstdint>
 #include <vector>
 
-// A rectangle in screen coordinates, right and bottom exclusive. Monitors left
-// of or above the primary one have negative coordinates.
-struct ScreenRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    bool operator==(const ScreenRect&) const = default;
-};
+#include "PixelRect.h"
+
+// A rectangle in screen coordinates. Monitors left of or above the primary
+// one have negative coordinates.
+using ScreenRect = PixelRect;
 
 struct MonitorArea {
     ScreenRect rect;

@@ -9,7 +9,7 @@ std::uint32_t RefreshPeriodMs(std::uint32_t hertz) {
 }
 
 bool PresentBatch::Add(const ChangedRect& changed, std::uint32_t now, std::uint32_t framePeriodMs) {
-    if (changed.right <= changed.left || changed.bottom <= changed.top) return false;
+    if (changed.Empty()) return false;
     if (!pending_) {
         changed_ = changed;
         pending_ = true;

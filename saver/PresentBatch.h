@@ -10,11 +10,10 @@
 
 #include <cstdint>
 
-// Left, top, right, bottom in client pixels; right and bottom exclusive.
-struct ChangedRect {
-    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-    friend bool operator==(const ChangedRect&, const ChangedRect&) = default;
-};
+#include "PixelRect.h"
+
+// A changed rectangle in client pixels.
+using ChangedRect = PixelRect;
 
 // One display refresh in whole milliseconds, rounded up so that presents one
 // period apart never come twice within a refresh; 60 Hz where the system

@@ -36,8 +36,7 @@ int ScreenSaver::Start(HINSTANCE instance, const char* commandLine) {
 }
 
 LANGID DialogLanguageFor(LANGID userInterfaceLanguage) {
-    if (PRIMARYLANGID(userInterfaceLanguage) == LANG_JAPANESE) return MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
-    return MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    return PRIMARYLANGID(userInterfaceLanguage) == LANG_JAPANESE ? kJapaneseDialog : kEnglishDialog;
 }
 
 const DLGTEMPLATE* FindDialogTemplate(HINSTANCE module, WORD id, LANGID language) {
@@ -53,9 +52,7 @@ void ScreenSaver::Configure() {
     const LANGID chosen = DialogLanguage();
     const DLGTEMPLATE* dialog = FindDialogTemplate(instance, static_cast<WORD>(dialogId), chosen);
     if (dialog == nullptr) {
-        const LANGID other = chosen == MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)
-                                 ? MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)
-                                 : MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+        const LANGID other = chosen == kJapaneseDialog ? kEnglishDialog : kJapaneseDialog;
         dialog = FindDialogTemplate(instance, static_cast<WORD>(dialogId), other);
     }
     if (dialog == nullptr) return;

@@ -64,9 +64,12 @@ protected:
     UniqueBitmap bitmap;
 };
 
+// The two languages every settings dialog comes in.
+inline constexpr LANGID kJapaneseDialog = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+inline constexpr LANGID kEnglishDialog = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
 // The settings dialog's language for a user interface language: Japanese
-// (LANG_JAPANESE, SUBLANG_DEFAULT) when it is any Japanese, else English
-// (LANG_ENGLISH, SUBLANG_ENGLISH_US).
+// when it is any Japanese, else English.
 LANGID DialogLanguageFor(LANGID userInterfaceLanguage);
 
 // The dialog template id of exactly that language in module, or null; the

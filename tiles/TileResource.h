@@ -1,7 +1,8 @@
 #pragma once
-#include "resources/SaverResources.h"  // the e-mail link's id
 // Resource and control ids of the tile settings dialog that Zephrane and
 // Morvex share.
+
+#include "resources/SaverResources.h"  // the e-mail link's id
 
 #define IDD_TILE_SETTINGS 102
 #define IDC_TILE_SPEED_SLIDER 1006

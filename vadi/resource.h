@@ -1,6 +1,7 @@
 #pragma once
-#include "resources/SaverResources.h"  // the e-mail link's id
 // Resource and control ids of the Vadi program.
+
+#include "resources/SaverResources.h"  // the e-mail link's id
 
 #define IDD_VADI_SETTINGS 101
 #define IDI_VADI 1

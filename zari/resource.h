@@ -1,6 +1,7 @@
 #pragma once
-#include "resources/SaverResources.h"  // the e-mail link's id
 // Resource ids of the Zari program.
+
+#include "resources/SaverResources.h"  // the e-mail link's id
 
 #define IDI_ZARI 100
 #define IDD_ZARI_SETTINGS 101

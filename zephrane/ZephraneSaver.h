@@ -5,11 +5,6 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include "FlyingTileComposer.h"
 #include "FlyingTiles.h"
 #include "ScreenSaver.h"

@@ -44,8 +44,7 @@ LRESULT CALLBACK PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
                 pixels[static_cast<std::size_t>(y) * client.right + x] =
                     (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
             }
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        BITMAPINFO info = TopDown32BitFormat(client.right, client.bottom);
         SetDIBitsToDevice(paint.get(), 0, 0, static_cast<DWORD>(client.right), static_cast<DWORD>(client.bottom), 0,
                           0, 0, static_cast<UINT>(client.bottom), pixels.data(), &info, DIB_RGB_COLORS);
         return 0;

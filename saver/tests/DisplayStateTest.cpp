@@ -70,12 +70,6 @@ protected:
         if (IsWindow(window)) DestroyWindow(window);
         DiscardQuitMessage();
     }
-    // True when another thread can take the saver's draw lock.
-    bool DrawLockIsFree() {
-        if (!saver.drawLock.TryEnter()) return false;
-        saver.drawLock.Leave();
-        return true;
-    }
     // Until the render thread has rested for a few slices.
     bool WaitForRest(std::size_t slices = 3) {
         return WaitUntil([&] { return TrailingRestSlices(clock) >= slices; }, 5000);
@@ -100,7 +94,7 @@ TEST_F(DisplayStateTest, DisplayOffRestsAndDisplayOnDrawsOn) {
     const int presentsWhenResting = saver.presents;
     ASSERT_TRUE(WaitForRest(6));
     EXPECT_EQ(presentsWhenResting, saver.presents) << "drawn while the display was off";
-    EXPECT_TRUE(DrawLockIsFree());
+    EXPECT_TRUE(LockIsFree(saver.drawLock));
 
     EXPECT_EQ(TRUE, SendPowerSetting(window, kConsoleDisplayState, 1));
     EXPECT_TRUE(WaitUntil([&] { return saver.presents > presentsWhenResting + 3; }, 5000));

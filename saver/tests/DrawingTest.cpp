@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -46,17 +45,7 @@ private:
     HDC& given_;
 };
 
-bool DrawLockIsFree(ScreenSaver& saver) {
-    std::atomic<bool> taken{false};
-    std::thread other([&] {
-        if (saver.drawLock.TryEnter()) {
-            taken = true;
-            saver.drawLock.Leave();
-        }
-    });
-    other.join();
-    return taken;
-}
+bool DrawLockIsFree(ScreenSaver& saver) { return testing_support::LockIsFree(saver.drawLock); }
 
 COLORREF BufferPixel(ScreenSaver& saver, int x, int y) {
     BufferDraw buffer(saver);

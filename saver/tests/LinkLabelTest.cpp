@@ -1,6 +1,7 @@
 // The link label on real static controls: slots, clicks, painting.
 #include "LinkLabel.h"
 #include "Handles.h"
+#include "ScreenSaver.h"  // TopDown32BitFormat
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +57,7 @@ protected:
         InvalidateRect(label, nullptr, TRUE);
         UpdateWindow(parent);
         UpdateWindow(label);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kLabelWidth, -kLabelHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        BITMAPINFO info = TopDown32BitFormat(kLabelWidth, kLabelHeight);
         void* bits = nullptr;
         const UniqueBitmap dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));

@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "ScreenSaver.h"  // the dialogs' languages
+
 namespace testing_support {
 
 struct DialogLanguage {
     LANGID id;
     const char* name;
 };
-inline constexpr DialogLanguage kJapanese{MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), "Japanese"};
-inline constexpr DialogLanguage kEnglish{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "English"};
+inline constexpr DialogLanguage kJapanese{kJapaneseDialog, "Japanese"};
+inline constexpr DialogLanguage kEnglish{kEnglishDialog, "English"};
 inline constexpr DialogLanguage kDialogLanguages[] = {kJapanese, kEnglish};
 inline std::ostream& operator<<(std::ostream& out, const DialogLanguage& language) { return out << language.name; }
 inline bool IsEnglish(const DialogLanguage& language) { return language.id == kEnglish.id; }

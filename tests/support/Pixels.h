@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Handles.h"
+#include "ScreenSaver.h"  // TopDown32BitFormat
 
 namespace testing_support {
 
@@ -22,8 +23,7 @@ public:
     Pixels(HDC dc, int x, int y, int width, int height)
         : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0xDEADBEEF) {
         if (pixels_.empty()) return;
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};  // top-down
+        BITMAPINFO info = TopDown32BitFormat(width, height);
         void* bits = nullptr;
         const UniqueBitmap section(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (!section || bits == nullptr) {

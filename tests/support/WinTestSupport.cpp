@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace testing_support {
 
 std::string ProgramDirectory() {
@@ -55,6 +57,18 @@ bool ScreenShows(const std::vector<ScreenSpot>& spots) {
 }
 
 bool Painted(HWND window) { return !GetUpdateRect(window, nullptr, FALSE); }
+
+bool LockIsFree(CriticalSection& lock) {
+    bool taken = false;
+    std::thread other([&] {
+        if (lock.TryEnter()) {
+            taken = true;
+            lock.Leave();
+        }
+    });
+    other.join();
+    return taken;
+}
 
 void SendKey(WORD key) {
     INPUT inputs[2] = {};

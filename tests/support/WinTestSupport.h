@@ -49,6 +49,10 @@ bool ScreenShows(const std::vector<ScreenSpot>& spots);
 // Whether no part of the window waits for WM_PAINT any more.
 bool Painted(HWND window);
 
+// True when another thread could take the lock now (a thread may always
+// enter again a critical section it holds, so it is tried from another one).
+bool LockIsFree(CriticalSection& lock);
+
 // Presses and releases a key through the system's input queue.
 void SendKey(WORD key);
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 namespace tile_testing {
 
@@ -27,20 +26,6 @@ UniqueBitmap MakePatternPicture(int width, int height) {
 bool ScreenKeepsThePattern() {
     const WindowDC screen(nullptr);
     return GetDeviceCaps(screen.get(), BITSPIXEL) >= 24;
-}
-
-// CriticalSection holds nothing but its CRITICAL_SECTION, so the other thread
-// can try it without blocking.
-bool LockIsFree(CriticalSection& lock) {
-    bool taken = false;
-    std::thread other([&] {
-        if (TryEnterCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(&lock))) {
-            taken = true;
-            LeaveCriticalSection(reinterpret_cast<CRITICAL_SECTION*>(&lock));
-        }
-    });
-    other.join();
-    return taken;
 }
 
 void StoreTileSettings(const ScratchRegistryKey& key, DWORD speed, DWORD cx, DWORD cy) {

@@ -18,6 +18,7 @@
 
 namespace tile_testing {
 
+using testing_support::LockIsFree;
 using testing_support::Pixels;
 using testing_support::ScratchRegistryKey;
 using testing_support::ScriptedClock;
@@ -43,9 +44,6 @@ bool ScreenKeepsThePattern();
 // screen that cannot keep them.
 #define SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN() \
     if (!::tile_testing::ScreenKeepsThePattern()) GTEST_SKIP() << "the test picture needs a screen of 24 bits or more"
-
-// True when another thread can take the lock now.
-bool LockIsFree(CriticalSection& lock);
 
 // Stores the three tile settings under the key.
 void StoreTileSettings(const ScratchRegistryKey& key, DWORD speed, DWORD cx, DWORD cy);

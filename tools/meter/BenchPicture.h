@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Handles.h"
+#include "ScreenSaver.h"  // TopDown32BitFormat
 
 namespace bench {
 
@@ -18,8 +19,7 @@ inline UniqueBitmap MakePicture(int width, int height) {
         for (int x = 0; x < width; ++x)
             pixels[static_cast<std::size_t>(y) * width + x] =
                 static_cast<DWORD>(((x * 255 / width) << 16) | ((y * 255 / height) << 8) | ((x ^ y) & 0xFF));
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFO info = TopDown32BitFormat(width, height);
     const WindowDC screen(nullptr);
     UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
     SetDIBits(screen.get(), bitmap.get(), 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS);

@@ -148,8 +148,7 @@ protected:
         }
         const WindowDC screen(nullptr);
         UniqueBitmap picture(CreateCompatibleBitmap(screen.get(), width, height));
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        BITMAPINFO info = TopDown32BitFormat(width, height);
         EXPECT_EQ(height, SetDIBits(screen.get(), picture.get(), 0, height, rows.data(), &info, DIB_RGB_COLORS));
         return picture;
     }
@@ -166,9 +165,8 @@ protected:
         if (kind == TargetKind::Compatible) {
             target.reset(CreateCompatibleBitmap(screen.get(), width, height));
         } else {
-            BITMAPINFO info{};
-            const int rows = kind == TargetKind::TopDownSection ? -height : height;
-            info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, rows, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            BITMAPINFO info = TopDown32BitFormat(width, height);
+            if (kind != TargetKind::TopDownSection) info.bmiHeader.biHeight = height;  // bottom-up
             void* bits = nullptr;
             target.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         }
@@ -183,8 +181,7 @@ protected:
     // The target's pixels as GetDIBits gives them, all 32 bits of each.
     static std::vector<std::uint32_t> RawPixels(HBITMAP bitmap, int width, int height) {
         std::vector<std::uint32_t> rows(static_cast<std::size_t>(width) * height, 0xDEADBEEF);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        BITMAPINFO info = TopDown32BitFormat(width, height);
         const WindowDC screen(nullptr);
         EXPECT_EQ(height, GetDIBits(screen.get(), bitmap, 0, height, rows.data(), &info, DIB_RGB_COLORS));
         return rows;
