@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing the savers needs on a Debian machine:
 # MinGW-w64 cross compilers, Wine (64-bit and 32-bit), a virtual X display and
-# a nested one with two monitors, input and screenshot tools, a Japanese font
-# for the dialogs, and NSIS and unzip for the packages.
+# a nested one with two monitors, input and screenshot tools, the dialogs'
+# faces (Wine's own Tahoma, MS Sans Serif and Marlett with Windows' metrics, and
+# IPA Gothic for the Japanese ones), and NSIS and unzip for the packages.
 # Idempotent: returns at once when everything is already there.
 set -euo pipefail
 
@@ -10,7 +11,7 @@ packages=(
   cmake ninja-build googletest
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64
   wine wine64 wine32:i386
-  xvfb xserver-xephyr xdotool imagemagick x11-utils fonts-ipafont-gothic
+  xvfb xserver-xephyr xdotool imagemagick x11-utils fonts-ipafont-gothic fonts-wine
   clang libclang-rt-14-dev
   nsis unzip
 )
