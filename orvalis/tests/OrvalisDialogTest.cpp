@@ -201,17 +201,18 @@ TEST(OrvalisDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
     constexpr DWORD kSpin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
     constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
-    // "Number" needs more room than its Japanese label, and its edit gives it;
-    // "e-mail:" needs a little more in the English font.
+    // The English texts need other room: the first row is shared out anew,
+    // each edit wide enough for its largest number, and "e-mail:", the first
+    // check box and "10" take a little more.
     const testing_support::ExpectedControl controls[] = {
-        {-1, "Static", "大きさ(&B)", "Si&ze", WS_GROUP, {7, 9, 28, 8}},
-        {1000, "Edit", "", "", kEdit, {36, 7, 32, 12}},
+        {-1, "Static", "大きさ(&B)", "Si&ze", WS_GROUP, {7, 9, 28, 8}, {{7, 9, 18, 8}}},
+        {1000, "Edit", "", "", kEdit, {36, 7, 32, 12}, {{26, 7, 34, 12}}},
         {1003, "msctls_updown32", "Spin1", "Spin1", kSpin, {161, 47, 9, 14}},
-        {-1, "Static", "数(&N)", "&Number", WS_GROUP, {72, 9, 17, 8}, {{72, 9, 27, 8}}},
-        {1004, "Edit", "", "", kEdit, {92, 7, 32, 12}, {{99, 7, 25, 12}}},
+        {-1, "Static", "数(&N)", "&Number", WS_GROUP, {72, 9, 17, 8}, {{63, 9, 30, 8}}},
+        {1004, "Edit", "", "", kEdit, {92, 7, 32, 12}, {{94, 7, 30, 12}}},
         {1005, "msctls_updown32", "Spin1", "Spin1", kSpin, {171, 47, 9, 14}},
         {-1, "Button", "形(&H)", "S&hape", BS_GROUPBOX, {7, 28, 62, 64}},
-        {1009, "Button", "円(&C)", "&Circle", kCheck, {15, 39, 32, 10}},
+        {1009, "Button", "円(&C)", "&Circle", kCheck, {15, 39, 32, 10}, {{15, 39, 34, 10}}},
         {1010, "Button", "楕円(&E)", "&Ellipse", kCheck, {15, 51, 38, 10}},
         {1011, "Button", "星(&T)", "S&tar", kCheck, {15, 63, 31, 10}},
         {1012, "Button", "正方形(&A)", "Squ&are", kCheck, {15, 75, 46, 10}},
@@ -221,10 +222,10 @@ TEST(OrvalisDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
         {-1, "Static", "スピード(&S)", "&Speed", WS_GROUP, {7, 97, 33, 8}},
         {1002, "msctls_trackbar32", "Slider1", "Slider1", TBS_AUTOTICKS | WS_TABSTOP, {7, 107, 117, 22}},
         {-1, "Static", "0", "0", WS_GROUP, {13, 129, 8, 8}},
-        {-1, "Static", "10", "10", WS_GROUP, {113, 129, 8, 8}},
+        {-1, "Static", "10", "10", WS_GROUP, {113, 129, 8, 8}, {{113, 129, 11, 8}}},
         {-1, "Static", "Orvalis 1.0  by Vostik", "Orvalis 1.0  by Vostik", WS_GROUP, {7, 142, 102, 8}},
-        {-1, "Static", "e-mail:", "e-mail:", WS_GROUP, {7, 150, 21, 8}, {{7, 150, 23, 8}}},
-        {1013, "Static", "ov@vostik.test", "ov@vostik.test", WS_GROUP, {30, 150, 61, 8}},
+        {-1, "Static", "e-mail:", "e-mail:", WS_GROUP, {7, 150, 21, 8}, {{7, 150, 27, 8}}},
+        {1013, "Static", "ov@vostik.test", "ov@vostik.test", WS_GROUP, {30, 150, 61, 8}, {{35, 150, 61, 8}}},
         {1, "Button", "OK", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {130, 7, 50, 14}},
         {2, "Button", "ｷｬﾝｾﾙ", "Cancel", WS_TABSTOP, {130, 24, 50, 14}},
     };

@@ -406,9 +406,10 @@ std::wstring Shown(const std::wstring& text) {
 }
 
 // No text of the dialog that the program shows in this run's language is cut
-// off: each needs no more room, in its control's font, than its control has.
-// Check boxes and radio buttons draw their box before the text, push buttons
-// and group boxes keep a margin on each side.
+// off: each needs less room, in its control's font, than its control has, with
+// two dialog units to spare for a face a little wider than this one. Check
+// boxes and radio buttons draw their box before the text, push buttons and
+// group boxes keep a margin on each side.
 TEST_P(ProgramTest, SettingsDialogTextsFitTheirControls) {
     // The Japanese templates are kept as they always were, cut-off texts and
     // all; the English ones are checked in the English run.
@@ -417,6 +418,8 @@ TEST_P(ProgramTest, SettingsDialogTextsFitTheirControls) {
     ASSERT_NE(nullptr, dialog);
 
     const HDC dc = GetDC(dialog);
+    RECT spare{0, 0, 2, 0};
+    MapDialogRect(dialog, &spare);
     const int checkBox = GetSystemMetrics(SM_CXMENUCHECK) + 4;
     const int pushMargin = 2 * (GetSystemMetrics(SM_CXEDGE) + 1);
     int checked = 0;
@@ -448,14 +451,68 @@ TEST_P(ProgramTest, SettingsDialogTextsFitTheirControls) {
         SelectObject(dc, previous);
         RECT client{};
         GetClientRect(child, &client);
-        EXPECT_LE(needed.cx + room, client.right)
+        EXPECT_LE(needed.cx + room + spare.right, client.right)
             << "\"" << std::string(text.begin(), text.end()) << "\" (id " << GetDlgCtrlID(child) << ") needs "
-            << needed.cx << " + " << room << " pixels in the " << LanguageOfThisRun() << " dialog";
+            << needed.cx << " + " << room << " + " << spare.right << " pixels in the " << LanguageOfThisRun()
+            << " dialog";
         ++checked;
     }
     ReleaseDC(dialog, dc);
     DestroyWindow(dialog);
     EXPECT_GT(checked, 0);
+}
+
+// The controls of the dialog that the program shows in this run's language
+// lie inside it and do not cover each other: none crosses another or a group
+// box's frame, and none but an up-down touches its buddy, whose edge it takes.
+TEST_P(ProgramTest, SettingsDialogControlsStayApartInsideTheDialog) {
+    if (!IsEnglish(LanguageOfThisRun())) GTEST_SKIP() << "the English run checks the English dialogs";
+    const HWND dialog = CreateInertDialog(GetParam());
+    ASSERT_NE(nullptr, dialog);
+    RECT client{};
+    GetClientRect(dialog, &client);
+
+    struct Control {
+        HWND window;
+        RECT rect;
+        bool groupBox;
+        std::string name;
+    };
+    std::vector<Control> controls;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        Control control{child, {}, false, {}};
+        GetWindowRect(child, &control.rect);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&control.rect), 2);
+        char className[64] = {};
+        GetClassNameA(child, className, sizeof className);
+        control.groupBox = lstrcmpiA(className, "Button") == 0 &&
+                           (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+        const std::wstring text = WindowTextW(child);
+        control.name = std::string(className) + " " + std::to_string(GetDlgCtrlID(child)) + " \"" +
+                       std::string(text.begin(), text.end()) + "\"";
+        controls.push_back(control);
+    }
+    const auto buddies = [](const Control& a, const Control& b) {
+        return reinterpret_cast<HWND>(SendMessageA(a.window, UDM_GETBUDDY, 0, 0)) == b.window ||
+               reinterpret_cast<HWND>(SendMessageA(b.window, UDM_GETBUDDY, 0, 0)) == a.window;
+    };
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Control& a = controls[i];
+        RECT inside{};
+        EXPECT_TRUE(IntersectRect(&inside, &a.rect, &client) && EqualRect(&inside, &a.rect))
+            << a.name << " reaches out of the " << LanguageOfThisRun() << " dialog";
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const Control& b = controls[j];
+            RECT common{};
+            if (!IntersectRect(&common, &a.rect, &b.rect) || buddies(a, b)) continue;
+            // A group box holds what it frames, wholly.
+            const bool framed = (a.groupBox && !b.groupBox && EqualRect(&common, &b.rect)) ||
+                                (b.groupBox && !a.groupBox && EqualRect(&common, &a.rect));
+            EXPECT_TRUE(framed) << a.name << " and " << b.name << " cover each other in the "
+                                << LanguageOfThisRun() << " dialog";
+        }
+    }
+    DestroyWindow(dialog);
 }
 
 // Each edit with an up-down shows the largest number the up-down allows in

@@ -192,26 +192,28 @@ TEST(TileDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
     ASSERT_TRUE(templates) << "a language's template is missing";
     constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL;
     constexpr DWORD kSpin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
-    // "Width" needs a little more room than its Japanese label, "e-mail:" a
-    // little more in the English font. Each spin's buddy is the edit before it.
+    // The English row is longer ("Width" and "Height" need more room, each
+    // edit holds its largest number): its controls move right, and the dialog
+    // and its buttons with them; "e-mail:" and "10" take a little more room,
+    // and the link moves right. Each spin's buddy is the edit before it.
     const testing_support::ExpectedControl controls[] = {
-        {-1, "Static", "幅(&W)", "&Width", WS_GROUP, {7, 9, 18, 8}, {{7, 9, 21, 8}}},
-        {IDC_TILE_WIDTH_EDIT, "Edit", "", "", kEdit, {29, 7, 32, 12}},
+        {-1, "Static", "幅(&W)", "&Width", WS_GROUP, {7, 9, 18, 8}, {{7, 9, 24, 8}}},
+        {IDC_TILE_WIDTH_EDIT, "Edit", "", "", kEdit, {29, 7, 32, 12}, {{32, 7, 34, 12}}},
         {IDC_TILE_WIDTH_SPIN, "msctls_updown32", "Spin1", "Spin1", kSpin, {161, 47, 9, 14}},
-        {-1, "Static", "高さ(&H)", "&Height", WS_GROUP, {66, 9, 22, 8}},
-        {IDC_TILE_HEIGHT_EDIT, "Edit", "", "", kEdit, {92, 7, 32, 12}},
+        {-1, "Static", "高さ(&H)", "&Height", WS_GROUP, {66, 9, 22, 8}, {{69, 9, 27, 8}}},
+        {IDC_TILE_HEIGHT_EDIT, "Edit", "", "", kEdit, {92, 7, 32, 12}, {{97, 7, 34, 12}}},
         {IDC_TILE_HEIGHT_SPIN, "msctls_updown32", "Spin1", "Spin1", kSpin, {171, 47, 9, 14}},
         {-1, "Static", "スピード(S)", "&Speed", WS_GROUP, {7, 27, TILE_SPEED_LABEL_WIDTH, 8}},
         {IDC_TILE_SPEED_SLIDER, "msctls_trackbar32", "Slider1", "Slider1", TBS_AUTOTICKS | WS_TABSTOP, {7, 37, 117, 22}},
         {-1, "Static", "0", "0", SS_CENTER | WS_GROUP, {11, 59, 8, 8}},
-        {-1, "Static", "10", "10", SS_CENTER | WS_GROUP, {112, 59, 8, 8}},
-        {IDOK, "Button", "OK", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {130, 7, 50, 14}},
-        {IDCANCEL, "Button", "ｷｬﾝｾﾙ", "Cancel", WS_TABSTOP, {130, 24, 50, 14}},
+        {-1, "Static", "10", "10", SS_CENTER | WS_GROUP, {112, 59, 8, 8}, {{110, 59, 12, 8}}},
+        {IDOK, "Button", "OK", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {130, 7, 50, 14}, {{137, 7, 50, 14}}},
+        {IDCANCEL, "Button", "ｷｬﾝｾﾙ", "Cancel", WS_TABSTOP, {130, 24, 50, 14}, {{137, 24, 50, 14}}},
         {-1, "Static", "Tile savers by vostik", "Tile savers by vostik", WS_GROUP, {7, 76, 89, 8}},
-        {-1, "Static", "e-mail:", "e-mail:", WS_GROUP, {7, 84, 21, 8}, {{7, 84, 23, 8}}},
-        {kLinkLabelControlId, "Static", "ss@vostik.test", "ss@vostik.test", WS_GROUP, {30, 84, 61, 8}},
+        {-1, "Static", "e-mail:", "e-mail:", WS_GROUP, {7, 84, 21, 8}, {{7, 84, 27, 8}}},
+        {kLinkLabelControlId, "Static", "ss@vostik.test", "ss@vostik.test", WS_GROUP, {30, 84, 61, 8}, {{35, 84, 61, 8}}},
     };
-    testing_support::ExpectBothTemplates(*templates, {false, TILE_PROGRAM, 187, 99}, controls);
+    testing_support::ExpectBothTemplates(*templates, {false, TILE_PROGRAM, 187, 99, 194}, controls);
 }
 
 }  // namespace

@@ -28,30 +28,30 @@ TEST(VadiDialogTemplateTest, BothLanguagesHoldEveryControlInTabOrder) {
     const DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
     const DWORD radio = BS_AUTORADIOBUTTON;
     // "Passage width" and "One colour" need more room than their Japanese
-    // texts, "e-mail:" a little more in the English font.
+    // texts, "e-mail:", "Random" and "10" a little more in the English font.
     const testing_support::ExpectedControl controls[] = {
-        {-1, "static", "通路の幅(&W)", "Passage &width", WS_GROUP, {7, 9, 38, 8}, {{7, 9, 50, 8}}},
-        {1000, "edit", "", "", WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, {46, 7, 32, 12}, {{58, 7, 32, 12}}},
+        {-1, "static", "通路の幅(&W)", "Passage &width", WS_GROUP, {7, 9, 38, 8}, {{7, 9, 54, 8}}},
+        {1000, "edit", "", "", WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, {46, 7, 32, 12}, {{62, 7, 30, 12}}},
         {1001, "msctls_updown32", "Spin1", "Spin1",
          UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS, {78, 7, 9, 12},
-         {{90, 7, 9, 12}}},
+         {{92, 7, 9, 12}}},
         {-1, "button", "壁の色(&C)", "Wall &colour", BS_GROUPBOX, {7, 24, 117, 44}},
-        {1006, "button", "1色", "One colour", radio | WS_GROUP, {15, 37, 26, 10}, {{15, 37, 50, 10}}},
-        {1007, "button", "ランダム", "Random", radio, {15, 51, 41, 10}},
-        {1008, "static", "", "", SS_OWNERDRAW | WS_GROUP, {54, 35, 24, 13}, {{66, 35, 16, 13}}, WS_EX_CLIENTEDGE},
+        {1006, "button", "1色", "One colour", radio | WS_GROUP, {15, 37, 26, 10}, {{15, 37, 52, 10}}},
+        {1007, "button", "ランダム", "Random", radio, {15, 51, 41, 10}, {{15, 51, 43, 10}}},
+        {1008, "static", "", "", SS_OWNERDRAW | WS_GROUP, {54, 35, 24, 13}, {{69, 35, 13, 13}}, WS_EX_CLIENTEDGE},
         {1009, "button", "選択(&O)...", "Ch&oose...", push, {82, 35, 36, 13}, {{84, 35, 38, 13}}},
         {-1, "button", "歩いた跡の色(&P)", "&Trail colour", BS_GROUPBOX, {7, 73, 117, 44}},
-        {1011, "button", "1色", "One colour", radio | WS_GROUP, {15, 87, 26, 10}, {{15, 87, 50, 10}}},
-        {1012, "button", "ランダム", "Random", radio, {15, 101, 41, 10}},
-        {1014, "static", "", "", SS_OWNERDRAW | WS_GROUP, {54, 85, 24, 13}, {{66, 85, 16, 13}}, WS_EX_CLIENTEDGE},
+        {1011, "button", "1色", "One colour", radio | WS_GROUP, {15, 87, 26, 10}, {{15, 87, 52, 10}}},
+        {1012, "button", "ランダム", "Random", radio, {15, 101, 41, 10}, {{15, 101, 43, 10}}},
+        {1014, "static", "", "", SS_OWNERDRAW | WS_GROUP, {54, 85, 24, 13}, {{69, 85, 13, 13}}, WS_EX_CLIENTEDGE},
         {1015, "button", "選択(&H)...", "C&hoose...", push, {82, 85, 36, 13}, {{84, 85, 38, 13}}},
         {-1, "static", "スピード(S)", "&Speed", WS_GROUP, {7, 125, 32, 8}},
         {1010, "msctls_trackbar32", "Slider1", "Slider1", TBS_AUTOTICKS | WS_TABSTOP, {7, 135, 117, 22}},
         {-1, "static", "0", "0", SS_CENTER | WS_GROUP, {11, 157, 8, 8}},
-        {-1, "static", "10", "10", SS_CENTER | WS_GROUP, {112, 157, 8, 8}},
+        {-1, "static", "10", "10", SS_CENTER | WS_GROUP, {112, 157, 8, 8}, {{110, 157, 12, 8}}},
         {-1, "static", nullptr, nullptr, WS_GROUP, {7, 171, 89, 8}},  // the author
-        {-1, "static", "e-mail:", "e-mail:", WS_GROUP, {7, 179, 21, 8}, {{7, 179, 23, 8}}},
-        {1013, "static", "vd@vostik.test", "vd@vostik.test", WS_GROUP, {31, 179, 61, 8}},
+        {-1, "static", "e-mail:", "e-mail:", WS_GROUP, {7, 179, 21, 8}, {{7, 179, 27, 8}}},
+        {1013, "static", "vd@vostik.test", "vd@vostik.test", WS_GROUP, {31, 179, 61, 8}, {{35, 179, 61, 8}}},
         {1, "button", "OK", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {130, 7, 50, 14}},
         {2, "button", "ｷｬﾝｾﾙ", "Cancel", WS_TABSTOP, {130, 24, 50, 14}},
     };

@@ -26,20 +26,21 @@ TEST(ZariDialogTemplateTest, BothLanguagesAreTheSettingsDialogWithItsControlsInT
     const auto templates = testing_support::ReadBothDialogTemplates(IDD_ZARI_SETTINGS);
     ASSERT_TRUE(templates) << "a language's template is missing";
     // The English row is longer: its controls move right, and the dialog and
-    // its buttons with them.
+    // its buttons with them; "e-mail:" takes a little more room, and the link
+    // moves right.
     const testing_support::ExpectedControl controls[] = {
-        {-1, "Static", "復活までの時間(&T)", "&Time until it comes back", WS_GROUP, {7, 9, 56, 8}, {{7, 9, 84, 8}}},
+        {-1, "Static", "復活までの時間(&T)", "&Time until it comes back", WS_GROUP, {7, 9, 56, 8}, {{7, 9, 88, 8}}},
         {-1, "Static", nullptr, nullptr, WS_GROUP, {7, 45, 102, 8}},  // the author
-        {-1, "Static", "e-mail:", "e-mail:", WS_GROUP, {7, 53, 21, 8}, {{7, 53, 23, 8}}},
-        {1013, "Static", "zr@vostik.test", "zr@vostik.test", WS_GROUP, {30, 53, 61, 8}},
-        {IDOK, "Button", "OK", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {130, 7, 50, 14}, {{161, 7, 50, 14}}},
-        {IDCANCEL, "Button", "ｷｬﾝｾﾙ", "Cancel", WS_TABSTOP, {130, 24, 50, 14}, {{161, 24, 50, 14}}},
-        {1001, "Edit", "", "", WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, {65, 7, 32, 12}, {{93, 7, 32, 12}}},
+        {-1, "Static", "e-mail:", "e-mail:", WS_GROUP, {7, 53, 21, 8}, {{7, 53, 27, 8}}},
+        {1013, "Static", "zr@vostik.test", "zr@vostik.test", WS_GROUP, {30, 53, 61, 8}, {{35, 53, 61, 8}}},
+        {IDOK, "Button", "OK", "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, {130, 7, 50, 14}, {{166, 7, 50, 14}}},
+        {IDCANCEL, "Button", "ｷｬﾝｾﾙ", "Cancel", WS_TABSTOP, {130, 24, 50, 14}, {{166, 24, 50, 14}}},
+        {1001, "Edit", "", "", WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, {65, 7, 32, 12}, {{96, 7, 30, 12}}},
         {1002, "msctls_updown32", "Spin1", "Spin1",
          UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS, {171, 48, 9, 14}},
-        {-1, "Static", "秒", "seconds", WS_GROUP, {99, 9, 8, 8}, {{127, 9, 30, 8}}},
+        {-1, "Static", "秒", "seconds", WS_GROUP, {99, 9, 8, 8}, {{129, 9, 32, 8}}},
     };
-    testing_support::ExpectBothTemplates(*templates, {false, "Zari", 187, 69, 218}, controls);
+    testing_support::ExpectBothTemplates(*templates, {false, "Zari", 187, 69, 223}, controls);
     EXPECT_EQ(L"T", testing_support::Mnemonics(templates->japanese)) << "one shortcut";
     EXPECT_EQ(L"T", testing_support::Mnemonics(templates->english)) << "the same in English";
 }
