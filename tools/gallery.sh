@@ -2,18 +2,22 @@
 # Makes the pictures of README.md from real runs under Wine on a virtual
 # 1024 by 768 display showing a known desktop (tools/desktop-picture.sh):
 #   tools/gallery.sh [--settings-only] [NAME...]
-# For each saver (all five without names) docs/<Name>.png, the saver full
-# screen at a moment that shows its effect, scaled to 640 by 480 (at most
-# 200 KB) (left out with --settings-only), and
-# docs/<Name>-settings.png and docs/<Name>-settings-en.png, its settings
-# dialog with the default settings on a Japanese and on an English Windows.
+# For each saver (all five without names) docs/<Name>.webp, a few seconds of
+# the saver full screen as an animated WebP of 480 by 360 (at most 1.5 MB)
+# (left out with --settings-only), and docs/<Name>-settings.png and
+# docs/<Name>-settings-en.png, its settings dialog with the default settings
+# on a Japanese and on an English Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Seconds after the start when each effect is at its most telling: the spots
-# spread out, a maze grown and walked, the desktop half crumbled, the tiles
-# flown apart, a few moves of the puzzle made.
-declare -A moment=([Orvalis]=8 [Vadi]=14 [Zari]=3 [Zephrane]=2 [Morvex]=40)
+# What each animation shows: "START FRAMES STEP SPEEDUP", FRAMES screenshots
+# STEP seconds apart from START seconds after the saver starts, played SPEEDUP
+# times faster than they happened. The spots moving and the desktop crumbling
+# or flying apart as they happen; the maze growing and being walked, and the
+# puzzle's slides, faster.
+declare -A clip=([Orvalis]="2 30 0.2 1" [Vadi]="1 48 0.5 4" [Zari]="0.5 30 0.2 1"
+                 [Zephrane]="0.5 30 0.2 1" [Morvex]="2 40 0.75 3")
+max_bytes=$((1536 * 1024))
 settings_only=""
 if [ "${1:-}" = "--settings-only" ]; then settings_only=yes; shift; fi
 names=("$@")
@@ -22,7 +26,7 @@ names=("$@")
 if [ -z "${INSIDE_DISPLAY:-}" ]; then
   tools/setup.sh
   cmake --preset win32 >/dev/null
-  cmake --build --preset win32 --target "${names[@]}" >/dev/null
+  cmake --build --preset win32 -j2 --target "${names[@]}" >/dev/null
   INSIDE_DISPLAY=virtual exec tools/with-display --size 1024x768x24 "$0" ${settings_only:+--settings-only} "$@"
 fi
 
@@ -32,9 +36,10 @@ tools/wine-prefix start "$prefix"
 trap 'tools/wine-prefix stop "$prefix"' EXIT
 mkdir -p docs
 shot=$(mktemp --suffix=.png)
+shots=$(mktemp -d)
 
 for name in "${names[@]}"; do
-  [ -n "${moment[$name]:-}" ] || { echo "gallery: no saver named '$name'" >&2; exit 1; }
+  [ -n "${clip[$name]:-}" ] || { echo "gallery: no saver named '$name'" >&2; exit 1; }
   program=$(find "$build" -name "$name.scr" -not -path '*/CMakeFiles/*' | head -n1)
   [ -n "$program" ] || { echo "gallery: $name.scr is not built in $build" >&2; exit 1; }
 
@@ -42,21 +47,33 @@ for name in "${names[@]}"; do
   tools/wine-run "$prefix" reg delete "HKCU\\Software\\vostik\\ssaver\\$name" /f >/dev/null 2>&1 || true
 
   if [ -z "$settings_only" ]; then
+    read -r start frames step speedup <<<"${clip[$name]}"
     tools/desktop-picture.sh
     xdotool mousemove 1023 767
     tools/wine-run "$prefix" "$program" /s &
-    sleep "${moment[$name]}"
-    import -window root "$shot"
+    sleep "$start"
+    rm -f "$shots"/*
+    for i in $(seq -w 1 "$frames"); do
+      began=$(date +%s.%N)
+      import -window root "$shots/$i.ppm"
+      echo "$began" >>"$shots/times"
+      sleep "$(awk -v t="$began" -v s="$step" -v now="$(date +%s.%N)" 'BEGIN { d = t + s - now; print (d > 0 ? d : 0) }')"
+    done
     xdotool key space
     wait
-    convert "$shot" -resize 640x480 -strip "docs/$name.png"
-    # Fine noise (the crumbling pixels) packs badly: fewer colours, undithered,
-    # until it fits in 200 KB.
-    for colours in 256 128 64 32; do
-      [ "$(stat -c %s "docs/$name.png")" -gt 204800 ] || break
-      convert "$shot" -resize 640x480 -strip +dither -colors "$colours" "png8:docs/$name.png"
+    # Each frame shown for as long as it was on the screen, sped up.
+    frame_args=()
+    while read -r ticks file; do
+      frame_args+=(-delay "$ticks" "$file")
+    done < <(paste "$shots/times" <(ls "$shots"/*.ppm) | awk -v s="$step" -v f="$speedup" '
+      NR > 1 { printf "%d %s\n", (($1 - t) * 100) / f + 0.5, file }
+      { t = $1; file = $2 }
+      END { printf "%d %s\n", s * 100 / f + 0.5, file }')
+    for quality in 75 60 45 30; do
+      convert "${frame_args[@]}" -resize 480x360 -strip -loop 0 -quality "$quality" "docs/$name.webp"
+      [ "$(stat -c %s "docs/$name.webp")" -gt "$max_bytes" ] || break
     done
-    echo "docs/$name.png"
+    echo "docs/$name.webp ($(stat -c %s "docs/$name.webp") bytes, quality $quality)"
   fi
 
   # The dialog in each language, as the user's Windows chooses it.
@@ -79,4 +96,4 @@ for name in "${names[@]}"; do
     echo "docs/$name-settings$suffix.png"
   done
 done
-rm -f "$shot"
+rm -rf "$shot" "$shots"

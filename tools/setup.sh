@@ -2,7 +2,7 @@
 # Installs what building and testing the savers needs on a Debian machine:
 # MinGW-w64 cross compilers, Wine (64-bit and 32-bit), a virtual X display and
 # a nested one with two monitors, input and screenshot tools, the dialogs'
-# faces (Wine's own Tahoma, MS Sans Serif and Marlett with Windows' metrics, and
+# faces (Wine's own Tahoma and Marlett with Windows' metrics, and
 # IPA Gothic for the Japanese ones), and NSIS and unzip for the packages.
 # Idempotent: returns at once when everything is already there.
 set -euo pipefail
