@@ -33,10 +33,18 @@ fi
 build=build/win32
 prefix=$PWD/$build/wineprefix
 tools/wine-prefix start "$prefix"
-trap 'tools/wine-prefix stop "$prefix"' EXIT
 mkdir -p docs
 shot=$(mktemp --suffix=.png)
 shots=$(mktemp -d)
+trap 'exec 3>&-; tools/wine-prefix stop "$prefix"; rm -rf "$shot" "$shots"' EXIT
+# Wine's desktop process paints the root window black when it starts and ends
+# a while after the prefix's last program: a command prompt waiting on a pipe
+# that stays open keeps it up, so that the known desktop, put up after it,
+# stays for every saver.
+mkfifo "$shots/input"
+tools/wine-run "$prefix" cmd <"$shots/input" >/dev/null 2>&1 &
+exec 3>"$shots/input"
+sleep 3
 
 for name in "${names[@]}"; do
   [ -n "${clip[$name]:-}" ] || { echo "gallery: no saver named '$name'" >&2; exit 1; }
@@ -51,8 +59,9 @@ for name in "${names[@]}"; do
     tools/desktop-picture.sh
     xdotool mousemove 1023 767
     tools/wine-run "$prefix" "$program" /s &
+    saver=$!
     sleep "$start"
-    rm -f "$shots"/*
+    rm -f "$shots"/*.ppm "$shots/times"
     for i in $(seq -w 1 "$frames"); do
       began=$(date +%s.%N)
       import -window root "$shots/$i.ppm"
@@ -60,7 +69,7 @@ for name in "${names[@]}"; do
       sleep "$(awk -v t="$began" -v s="$step" -v now="$(date +%s.%N)" 'BEGIN { d = t + s - now; print (d > 0 ? d : 0) }')"
     done
     xdotool key space
-    wait
+    wait "$saver"
     # Each frame shown for as long as it was on the screen, sped up.
     frame_args=()
     while read -r ticks file; do
@@ -82,6 +91,7 @@ for name in "${names[@]}"; do
     [ "$locale" = ja_JP ] || suffix=-en
     tools/desktop-picture.sh
     SAVER_WINE_LOCALE=$locale.UTF-8 tools/wine-run "$prefix" "$program" /c &
+    settings=$!
     window=""
     for _ in $(seq 50); do
       window=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n1) && [ -n "$window" ] && break
@@ -91,9 +101,8 @@ for name in "${names[@]}"; do
     sleep 0.5
     import -window "$window" -frame "$shot" 2>/dev/null || import -window "$window" "$shot"
     xdotool key Escape
-    wait
+    wait "$settings"
     convert "$shot" -strip "docs/$name-settings$suffix.png"
     echo "docs/$name-settings$suffix.png"
   done
 done
-rm -rf "$shot" "$shots"
