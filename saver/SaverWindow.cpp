@@ -1,4 +1,5 @@
 #include "ScreenSaver.h"
+#include "SystemLibrary.h"
 
 #include <cstring>
 #include <optional>
@@ -252,11 +253,10 @@ LRESULT ScreenSaver::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool ScreenSaver::VerifyPassword() {
-    UniqueLibrary library(LoadLibraryA("password.cpl"));
+    // From the system folder only: a file of that name elsewhere is never run.
+    UniqueLibrary library = LoadSystemLibrary("password.cpl");
     // Without the library, or a library without the export, no input ends the saver.
-    const auto verify = library ? reinterpret_cast<VerifyScreenSavePwdFn>(
-                                      reinterpret_cast<void*>(GetProcAddress(library.get(), "VerifyScreenSavePwd")))
-                                : nullptr;
+    const auto verify = LibraryExport<VerifyScreenSavePwdFn>(library.get(), "VerifyScreenSavePwd");
     if (verify == nullptr) return false;
     passwordDialogActive = true;
     const BOOL accepted = verify(window);

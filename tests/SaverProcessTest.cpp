@@ -48,6 +48,9 @@ protected:
     void ExpectKeepsRunning() { EXPECT_FALSE(process->WaitForExit(kStillRunningAfter)) << "the saver ended"; }
 
     TempDirectory folder;
+    // The stand-ins of the password service read their answer from and
+    // report to the saver's folder; they are put into the system folder.
+    StandInReportFolder reports{folder.path()};
     ScratchRegistryValue passwordSwitch{"Control Panel\\desktop", "ScreenSaveUsePassword"};
     std::unique_ptr<ChildProcess> process;
 };
@@ -106,7 +109,7 @@ TEST_F(FullScreenProcessTest, PasswordSwitchWithoutServiceIgnoresInput) {
 }
 
 TEST_F(FullScreenProcessTest, PasswordServiceWithoutTheExportIsNotCalled) {
-    folder.Copy(StandInPath("without-export"), "password.cpl");
+    const SystemFolderFile service(StandInPath("without-export"), "password.cpl");
     passwordSwitch.SetDword(1);
     ASSERT_NE(nullptr, StartSaver());
     SendKey('A');
@@ -114,7 +117,7 @@ TEST_F(FullScreenProcessTest, PasswordServiceWithoutTheExportIsNotCalled) {
 }
 
 TEST_F(FullScreenProcessTest, PasswordServiceDecidesWhetherItEnds) {
-    folder.Copy(StandInPath("answering"), "password.cpl");
+    const SystemFolderFile service(StandInPath("answering"), "password.cpl");
     folder.Write("answer.txt", "0");
     passwordSwitch.SetDword(1);
     const HWND window = StartSaver();
@@ -132,7 +135,7 @@ TEST_F(FullScreenProcessTest, PasswordServiceDecidesWhetherItEnds) {
 }
 
 TEST_F(FullScreenProcessTest, PasswordSwitchOfAnotherTypeCountsAsOff) {
-    folder.Copy(StandInPath("answering"), "password.cpl");
+    const SystemFolderFile service(StandInPath("answering"), "password.cpl");
     folder.Write("answer.txt", "0");
     const char text[] = "1";
     passwordSwitch.Set(REG_SZ, text, sizeof text);

@@ -293,8 +293,8 @@ TEST_P(PasswordSwitchTest, OnlyANonZeroDwordHoldsTheSaverWithoutPasswordService)
         passwordSwitch.Delete();
         if (c.data != nullptr) passwordSwitch.Set(c.type, c.data, c.size);
         const HWND window = OpenSaverWindow();
-        // This test program has no password.cpl beside it: with the switch on,
-        // no input ends the saver.
+        // The system folder has no password.cpl: with the switch on, no input
+        // ends the saver.
         SendMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
         EXPECT_EQ(c.closes, !IsWindow(window));
     }
