@@ -248,21 +248,23 @@ bool ScreenSaver::NoteDisplayState(WPARAM event, LPARAM setting) {
 LRESULT ScreenSaver::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
     if (mode == Preview) return DefWindowProcA(window, message, wParam, lParam);
     // Read anew on every input: the user may have changed it meanwhile.
-    if (!PasswordSwitchOn() || VerifyPassword()) DestroyWindow(window);
+    if (!PasswordSwitchOn() || CheckPassword() != PasswordCheck::Refused) DestroyWindow(window);
     return 0;
 }
 
-bool ScreenSaver::VerifyPassword() {
+ScreenSaver::PasswordCheck ScreenSaver::CheckPassword() {
     // From the system folder only: a file of that name elsewhere is never run.
     UniqueLibrary library = LoadSystemLibrary("password.cpl");
-    // Without the library, or a library without the export, no input ends the saver.
     const auto verify = LibraryExport<VerifyScreenSavePwdFn>(library.get(), "VerifyScreenSavePwd");
-    if (verify == nullptr) return false;
+    // Without the service nothing can check a password, and nobody may be
+    // held behind a black screen: input ends the saver as with the switch
+    // off. Where the session must stay locked, the system's own lock does it.
+    if (verify == nullptr) return PasswordCheck::NoService;
     passwordDialogActive = true;
     const BOOL accepted = verify(window);
     passwordDialogActive = false;
     library.reset();
     // Where the mouse rests after the dialog must not count as movement.
     GetCursorPos(&cursorPos);
-    return accepted != FALSE;
+    return accepted != FALSE ? PasswordCheck::Accepted : PasswordCheck::Refused;
 }

@@ -18,7 +18,6 @@ namespace {
 using namespace testing_support;
 
 constexpr DWORD kEndsWithin = 10000;
-constexpr DWORD kStillRunningAfter = 700;
 
 std::string StandInPath(const char* folder, const char* name) {
     return ProgramDirectory() + "standins\\" + folder + "\\" + name;
@@ -137,7 +136,8 @@ TEST_F(PlantedServiceTest, FullScreenNeverLoadsAPlantedPasswordService) {
     const HWND window = process->WaitForWindow("WindowsScreenSaverClass");
     ASSERT_NE(nullptr, window);
     PostMessageA(window, WM_KEYDOWN, 'A', 0);
-    process->WaitForExit(kStillRunningAfter);
+    // No service in the system folder: the key ends the saver.
+    EXPECT_TRUE(process->WaitForExit(kEndsWithin)) << "still running";
     EXPECT_EQ("", reports.Read("calls.txt")) << "a planted service was asked";
     ExpectOnlyFromTheSystemFolder(reports);
 }

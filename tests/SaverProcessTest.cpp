@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,24 +97,29 @@ TEST_F(FullScreenProcessTest, MouseReportedAtItsRestingPlaceDoesNotEndIt) {
     ExpectEndsCleanly();
 }
 
-TEST_F(FullScreenProcessTest, PasswordSwitchWithoutServiceIgnoresInput) {
+TEST_F(FullScreenProcessTest, PasswordSwitchWithoutServiceLetsInputEndIt) {
+    // No password.cpl in the system folder, or one without the check: no
+    // password can be asked, and the user is not held behind the saver.
+    const struct {
+        const char* name;
+        const char* standIn;  // put into the system folder, or none
+        DWORD input;
+    } cases[] = {
+        {"no service, a key", nullptr, WM_KEYDOWN},
+        {"no service, a click", nullptr, WM_LBUTTONDOWN},
+        {"service without the export, a key", "without-export", WM_KEYDOWN},
+    };
     passwordSwitch.SetDword(1);
-    ASSERT_NE(nullptr, StartSaver());
-    SendKey('A');
-    SendClick();
-    ExpectKeepsRunning();
-    // The switch is read anew: once it is off, the next key ends the saver.
-    passwordSwitch.SetDword(0);
-    SendKey('A');
-    ExpectEndsCleanly();
-}
-
-TEST_F(FullScreenProcessTest, PasswordServiceWithoutTheExportIsNotCalled) {
-    const SystemFolderFile service(StandInPath("without-export"), "password.cpl");
-    passwordSwitch.SetDword(1);
-    ASSERT_NE(nullptr, StartSaver());
-    SendKey('A');
-    ExpectKeepsRunning();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<SystemFolderFile> service;
+        if (c.standIn != nullptr) service.emplace(StandInPath(c.standIn), "password.cpl");
+        const HWND window = StartSaver();
+        ASSERT_NE(nullptr, window);
+        PostMessageA(window, c.input, 0, 0);
+        ExpectEndsCleanly();
+    }
+    EXPECT_NE("", folder.Read("loaded.txt")) << "the service without the export was never looked at";
 }
 
 TEST_F(FullScreenProcessTest, PasswordServiceDecidesWhetherItEnds) {
