@@ -247,6 +247,9 @@ bool ScreenSaver::NoteDisplayState(WPARAM event, LPARAM setting) {
 
 LRESULT ScreenSaver::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
     if (mode == Preview) return DefWindowProcA(window, message, wParam, lParam);
+    // The password dialog disables the saver window only: input that reaches
+    // a monitor cover (or the saver window) while it is up asks nothing again.
+    if (passwordDialogActive) return 0;
     // Read anew on every input: the user may have changed it meanwhile.
     if (!PasswordSwitchOn() || CheckPassword() != PasswordCheck::Refused) DestroyWindow(window);
     return 0;

@@ -2,6 +2,7 @@
 // the system folder and nowhere else: stand-ins that note every load are
 // planted where the plain search order would find them (beside the program,
 // in the current folder) and must never be loaded.
+#include "ScreenSaver.h"
 #include "SystemLibrary.h"
 #include "WinTestSupport.h"
 
@@ -161,6 +162,49 @@ TEST_F(PlantedServiceTest, PasswordChangeNeverLoadsAPlantedService) {
         EXPECT_EQ("", reports.Read("calls.txt")) << "a planted mpr.dll was called";
     }
     ExpectOnlyFromTheSystemFolder(reports);
+}
+
+// Paces empty frames until it is stopped.
+class IdleSaver : public ScreenSaver {
+public:
+    IdleSaver() : ScreenSaver(101) {}
+    void Run() override {
+        StartFrameTimer(50);
+        for (;;) WaitNextFrame();
+    }
+    BOOL DialogProc(UINT, WPARAM, LPARAM) override { return FALSE; }
+};
+
+TEST(PasswordDialogTest, InputOnAnyWindowWhileItIsUpAsksNothingAgain) {
+    // The stand-in presses a key on the saver window and on every window it
+    // owns while its check is up, and counts its calls.
+    const TempDirectory reports;
+    const StandInReportFolder reporting(reports.path());
+    reports.Write("answer.txt", "0");
+    const SystemFolderFile service(StandInPath("answering", "password.cpl"), "password.cpl");
+    const ScratchRegistryValue passwordSwitch("Control Panel\\desktop", "ScreenSaveUsePassword");
+    passwordSwitch.SetDword(1);
+
+    IdleSaver saver;
+    saver.mode = FullScreen;
+    saver.instance = GetModuleHandleA(nullptr);
+    saver.RegisterSaverClass();
+    const HWND window = saver.CreateSaverWindow();
+    ASSERT_NE(nullptr, window);
+    const HWND cover = saver.CreateMonitorCover(RECT{0, 0, 64, 48});
+    ASSERT_NE(nullptr, cover);
+    const std::string oneCall = "owner=" + std::to_string(reinterpret_cast<UINT_PTR>(window)) + " cursor=1\n";
+    for (const HWND target : {window, cover}) {
+        SCOPED_TRACE(target == window ? "a key on the saver window" : "a key on the cover");
+        reports.Write("calls.txt", "");
+        SendMessageA(target, WM_KEYDOWN, 'A', 0);
+        EXPECT_EQ(oneCall, reports.Read("calls.txt")) << "one check, refused";
+        EXPECT_FALSE(saver.passwordDialogActive);
+        ASSERT_TRUE(IsWindow(window));
+    }
+    DestroyWindow(window);  // the cover goes with its owner
+    DiscardQuitMessage();
+    EXPECT_FALSE(IsWindow(cover));
 }
 
 }  // namespace
