@@ -36,13 +36,80 @@ long LeadingNumber(std::string_view text) {
     return value;
 }
 
-// Integer division rounded to nearest, for non-negative operands.
-int RoundedQuotient(long long numerator, long long denominator) {
-    return static_cast<int>((numerator + denominator / 2) / denominator);
+// Division rounded down and up, for a non-negative numerator and a
+// positive denominator.
+std::int64_t Floor(std::int64_t numerator, std::int64_t denominator) { return numerator / denominator; }
+std::int64_t Ceil(std::int64_t numerator, std::int64_t denominator) {
+    return (numerator + denominator - 1) / denominator;
 }
 
-PlacedRect Centred(int width, int height, int screenWidth, int screenHeight) {
-    return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
+// The scale of the image on one axis, numerator / denominator: each is a
+// size of the screen or of the image, so their products with any coordinate
+// of the image or the screen fit in 64 bits.
+struct Scale {
+    std::int64_t numerator = 1, denominator = 1;
+};
+
+// The image on one axis: where it starts on the screen, its scaled length
+// and its scale.
+struct AxisPlacement {
+    std::int64_t start, length;
+    Scale scale;
+};
+
+AxisPlacement Centred(int image, int screen, Scale scale) {
+    // Rounded to nearest, as the scaled length of the deciding axis is exact.
+    const std::int64_t length = (image * scale.numerator + scale.denominator / 2) / scale.denominator;
+    return {(screen - length) / 2, length, scale};
+}
+
+struct Placement {
+    AxisPlacement x, y;
+};
+
+Placement Place(WallpaperStyle style, int imageWidth, int imageHeight, int screenWidth, int screenHeight) {
+    switch (style) {
+    case WallpaperStyle::Tile:
+        return {{0, imageWidth, {}}, {0, imageHeight, {}}};
+    case WallpaperStyle::Stretch:
+        return {{0, screenWidth, {screenWidth, imageWidth}}, {0, screenHeight, {screenHeight, imageHeight}}};
+    case WallpaperStyle::Fit:
+    case WallpaperStyle::Fill: {
+        // Fit scales by the smaller ratio (the whole image shows), fill by the
+        // larger one (the screen is covered). Whether the image is wider
+        // than the screen in proportion:
+        const bool wider = static_cast<std::int64_t>(imageWidth) * screenHeight >=
+                           static_cast<std::int64_t>(screenWidth) * imageHeight;
+        const Scale scale = wider == (style == WallpaperStyle::Fit) ? Scale{screenWidth, imageWidth}
+                                                                    : Scale{screenHeight, imageHeight};
+        return {Centred(imageWidth, screenWidth, scale), Centred(imageHeight, screenHeight, scale)};
+    }
+    case WallpaperStyle::Center:
+        break;
+    }
+    return {Centred(imageWidth, screenWidth, {}), Centred(imageHeight, screenHeight, {})};
+}
+
+// One axis of a layout: the image pixels [source0, source1) that cover the
+// screen's [target0, target1), scaled to `scaled` pixels from which the part
+// from `cut` is taken.
+struct AxisLayout {
+    std::int64_t source0, source1, scaled, cut, target0, target1;
+};
+
+std::optional<AxisLayout> LayOutAxis(const AxisPlacement& axis, int image, int screen) {
+    const std::int64_t target0 = std::max<std::int64_t>(0, axis.start);
+    const std::int64_t target1 = std::min<std::int64_t>(screen, axis.start + axis.length);
+    if (target1 <= target0) return std::nullopt;
+    const auto [numerator, denominator] = axis.scale;
+    // The whole image pixels under the part that shows: a screen offset d
+    // from the image's start is image coordinate d * denominator / numerator.
+    const std::int64_t source0 = Floor((target0 - axis.start) * denominator, numerator);
+    const std::int64_t source1 = std::min<std::int64_t>(image, Ceil((target1 - axis.start) * denominator, numerator));
+    // Where those pixels begin and end on the screen, and their scaled length.
+    const std::int64_t begin = axis.start + Floor(source0 * numerator, denominator);
+    const std::int64_t end = axis.start + Ceil(source1 * numerator, denominator);
+    return AxisLayout{source0, source1, end - begin, target0 - begin, target0, target1};
 }
 
 }  // namespace
@@ -57,34 +124,26 @@ WallpaperStyle WallpaperStyleFrom(std::string_view wallpaperStyle, std::string_v
     }
 }
 
-std::vector<PlacedRect> PlaceWallpaper(WallpaperStyle style, int imageWidth, int imageHeight, int screenWidth,
-                                       int screenHeight) {
-    if (imageWidth <= 0 || imageHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) return {};
-    // Whether the image is wider than the screen in proportion.
-    const long long imageAcross = static_cast<long long>(imageWidth) * screenHeight;
-    const long long screenAcross = static_cast<long long>(screenWidth) * imageHeight;
-    switch (style) {
-    case WallpaperStyle::Center:
-        return {Centred(imageWidth, imageHeight, screenWidth, screenHeight)};
-    case WallpaperStyle::Stretch:
-        return {{0, 0, screenWidth, screenHeight}};
-    case WallpaperStyle::Fit:
-    case WallpaperStyle::Fill: {
-        // Fit scales by the smaller ratio (the whole image shows), fill by the
-        // larger one (the screen is covered).
-        const bool byWidth = (imageAcross >= screenAcross) == (style == WallpaperStyle::Fit);
-        if (byWidth)
-            return {Centred(screenWidth, RoundedQuotient(static_cast<long long>(imageHeight) * screenWidth, imageWidth),
-                            screenWidth, screenHeight)};
-        return {Centred(RoundedQuotient(static_cast<long long>(imageWidth) * screenHeight, imageHeight), screenHeight,
-                        screenWidth, screenHeight)};
-    }
-    case WallpaperStyle::Tile: {
-        std::vector<PlacedRect> tiles;
-        for (int y = 0; y < screenHeight; y += imageHeight)
-            for (int x = 0; x < screenWidth; x += imageWidth) tiles.push_back({x, y, imageWidth, imageHeight});
-        return tiles;
-    }
-    }
-    return {};
+PlacedRect PlaceWallpaper(WallpaperStyle style, int imageWidth, int imageHeight, int screenWidth, int screenHeight) {
+    if (imageWidth <= 0 || imageHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) return {0, 0, 0, 0};
+    const Placement placed = Place(style, imageWidth, imageHeight, screenWidth, screenHeight);
+    return {placed.x.start, placed.y.start, placed.x.length, placed.y.length};
+}
+
+std::optional<WallpaperLayout> LayOutWallpaper(WallpaperStyle style, int imageWidth, int imageHeight,
+                                               int screenWidth, int screenHeight) {
+    if (imageWidth <= 0 || imageHeight <= 0 || screenWidth <= 0 || screenHeight <= 0) return std::nullopt;
+    const Placement placed = Place(style, imageWidth, imageHeight, screenWidth, screenHeight);
+    // A tile shows at most the screen's size of itself.
+    const std::optional<AxisLayout> x = LayOutAxis(placed.x, imageWidth, screenWidth);
+    const std::optional<AxisLayout> y = LayOutAxis(placed.y, imageHeight, screenHeight);
+    if (!x || !y) return std::nullopt;
+    const auto i32 = [](std::int64_t value) { return static_cast<std::int32_t>(value); };
+    return WallpaperLayout{{i32(x->source0), i32(y->source0), i32(x->source1), i32(y->source1)},
+                           i32(x->scaled),
+                           i32(y->scaled),
+                           i32(x->cut),
+                           i32(y->cut),
+                           {i32(x->target0), i32(y->target0), i32(x->target1), i32(y->target1)},
+                           style == WallpaperStyle::Tile};
 }

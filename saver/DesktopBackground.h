@@ -4,8 +4,10 @@
 // user's wallpaper settings read, and where the wallpaper lands on a screen.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
-#include <vector>
+
+#include "PixelRect.h"
 
 // The name of the desktop that a non-secure saver runs on; a secure saver
 // runs on a desktop of its own, whose screen shows nothing of the user's.
@@ -27,15 +29,34 @@ enum class WallpaperStyle { Center, Tile, Stretch, Fit, Fill };
 // unknown or unreadable style is "0".
 WallpaperStyle WallpaperStyleFrom(std::string_view wallpaperStyle, std::string_view tileWallpaper);
 
+// A rectangle on the screen in 64 bits: an image filled onto a screen can
+// be far wider or taller than any 32-bit coordinate reaches.
 struct PlacedRect {
-    int x, y, width, height;
+    std::int64_t x, y, width, height;
     bool operator==(const PlacedRect&) const = default;
 };
 
-// Where an image of imageWidth by imageHeight goes on a screen of
-// screenWidth by screenHeight: one rectangle the image is stretched onto, or
-// for a tiling one rectangle per tile from the top left. Rectangles may reach
-// past the screen (a centred or filling image larger than it is cut by the
-// screen's edges). An empty image or screen places nothing.
-std::vector<PlacedRect> PlaceWallpaper(WallpaperStyle style, int imageWidth, int imageHeight, int screenWidth,
-                                       int screenHeight);
+// Where an image of imageWidth by imageHeight lands, scaled, on a screen of
+// screenWidth by screenHeight; for Tile the first tile, at the top left,
+// which repeats to the right and down. The rectangle may reach past the
+// screen (a centred or filling image larger than it is cut by the screen's
+// edges). An empty image or screen places nothing (an empty rectangle).
+PlacedRect PlaceWallpaper(WallpaperStyle style, int imageWidth, int imageHeight, int screenWidth, int screenHeight);
+
+// What of the image is decoded and drawn, never more than about the screen
+// holds: the whole image pixels `source` that show, scaled to scaledWidth by
+// scaledHeight, of which the part from (cutX, cutY) of target's size goes to
+// `target` on the screen. With `repeats` (Tile), target is the tile at the
+// top left, repeated over the screen.
+struct WallpaperLayout {
+    PixelRect source;
+    std::int32_t scaledWidth, scaledHeight;
+    std::int32_t cutX, cutY;
+    PixelRect target;
+    bool repeats;
+    bool operator==(const WallpaperLayout&) const = default;
+};
+
+// The layout of the wallpaper on the screen; nothing when no part of it shows.
+std::optional<WallpaperLayout> LayOutWallpaper(WallpaperStyle style, int imageWidth, int imageHeight,
+                                               int screenWidth, int screenHeight);

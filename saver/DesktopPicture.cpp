@@ -1,7 +1,6 @@
 #include "DesktopPicture.h"
 #include "ScreenSaver.h"
 
-#include <wincodec.h>
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +31,8 @@ std::string ReadText(HKEY key, const char* name) {
     return {};
 }
 
-// Images larger than this many pixels are left out rather than decoded.
+// Images of more pixels than this are left out: some decoders (Wine's among
+// them) hold the whole image in memory, whatever part of it is asked for.
 constexpr unsigned long long kMaxImagePixels = 64ull * 1024 * 1024;
 
 }  // namespace
@@ -67,70 +67,119 @@ DesktopSystem& SystemDesktop() {
     return system;
 }
 
-UniqueBitmap DecodeImageFile(const std::string& path) {
-    if (path.empty()) return {};
+WallpaperFile::WallpaperFile(const std::string& path) {
+    if (path.empty()) return;
     const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    if (length <= 0) return {};
+    if (length <= 0) return;
     std::wstring widePath(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath.data(), length);
 
-    const ComApartment com;
     IWICImagingFactory* rawFactory = nullptr;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                 reinterpret_cast<void**>(&rawFactory))))
-        return {};
-    const UniqueCom<IWICImagingFactory> factory(rawFactory);
+        return;
+    factory_.reset(rawFactory);
 
     IWICBitmapDecoder* rawDecoder = nullptr;
-    if (FAILED(factory.get()->CreateDecoderFromFilename(widePath.c_str(), nullptr, GENERIC_READ,
-                                                         WICDecodeMetadataCacheOnDemand, &rawDecoder)))
-        return {};
-    const UniqueCom<IWICBitmapDecoder> decoder(rawDecoder);
+    if (FAILED(factory_.get()->CreateDecoderFromFilename(widePath.c_str(), nullptr, GENERIC_READ,
+                                                          WICDecodeMetadataCacheOnDemand, &rawDecoder)))
+        return;
+    const UniqueCom<IWICBitmapDecoder> decoder(rawDecoder);  // the frame keeps what it needs of it
 
     IWICBitmapFrameDecode* rawFrame = nullptr;
-    if (FAILED(decoder.get()->GetFrame(0, &rawFrame))) return {};
-    const UniqueCom<IWICBitmapFrameDecode> frame(rawFrame);
-
-    IWICFormatConverter* rawConverter = nullptr;
-    if (FAILED(factory.get()->CreateFormatConverter(&rawConverter))) return {};
-    const UniqueCom<IWICFormatConverter> converter(rawConverter);
-    if (FAILED(converter.get()->Initialize(frame.get(), GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone,
-                                           nullptr, 0.0, WICBitmapPaletteTypeCustom)))
-        return {};
-
+    if (FAILED(decoder.get()->GetFrame(0, &rawFrame))) return;
+    UniqueCom<IWICBitmapFrameDecode> frame(rawFrame);
     UINT width = 0, height = 0;
-    if (FAILED(converter.get()->GetSize(&width, &height)) || width == 0 || height == 0 || width > INT_MAX / 4 ||
+    if (FAILED(frame.get()->GetSize(&width, &height)) || width == 0 || height == 0 || width > INT_MAX ||
         height > INT_MAX || static_cast<unsigned long long>(width) * height > kMaxImagePixels)
+        return;
+    width_ = static_cast<int>(width);
+    height_ = static_cast<int>(height);
+    frame_ = std::move(frame);
+}
+
+UniqueBitmap WallpaperFile::Decode(const WallpaperLayout& layout) const {
+    if (!frame_) return {};
+    // Frame, the part that shows, scaled to the size it is drawn, in 32 bits:
+    // each step hands on only the rows the next one asks for.
+    IWICBitmapSource* source = frame_.get();
+    UniqueCom<IWICBitmapClipper> clipper;
+    const PixelRect& part = layout.source;
+    if (part.left != 0 || part.top != 0 || part.right != width_ || part.bottom != height_) {
+        IWICBitmapClipper* raw = nullptr;
+        const WICRect rect{part.left, part.top, part.right - part.left, part.bottom - part.top};
+        if (FAILED(factory_.get()->CreateBitmapClipper(&raw))) return {};
+        clipper.reset(raw);
+        if (FAILED(raw->Initialize(source, &rect))) return {};
+        source = raw;
+    }
+    UniqueCom<IWICBitmapScaler> scaler;
+    if (layout.scaledWidth != part.right - part.left || layout.scaledHeight != part.bottom - part.top) {
+        IWICBitmapScaler* raw = nullptr;
+        if (FAILED(factory_.get()->CreateBitmapScaler(&raw))) return {};
+        scaler.reset(raw);
+        if (FAILED(raw->Initialize(source, static_cast<UINT>(layout.scaledWidth),
+                                   static_cast<UINT>(layout.scaledHeight), WICBitmapInterpolationModeFant)))
+            return {};
+        source = raw;
+    }
+    IWICFormatConverter* rawConverter = nullptr;
+    if (FAILED(factory_.get()->CreateFormatConverter(&rawConverter))) return {};
+    const UniqueCom<IWICFormatConverter> converter(rawConverter);
+    if (FAILED(converter.get()->Initialize(source, GUID_WICPixelFormat32bppBGR, WICBitmapDitherTypeNone, nullptr,
+                                           0.0, WICBitmapPaletteTypeCustom)))
         return {};
 
+    const int width = layout.target.right - layout.target.left;
+    const int height = layout.target.bottom - layout.target.top;
     void* bits = nullptr;
-    UniqueBitmap image = CreateDib32(static_cast<int>(width), static_cast<int>(height), &bits);
+    UniqueBitmap image = CreateDib32(width, height, &bits);
     if (!image || bits == nullptr) return {};
-    const UINT stride = width * 4;
-    if (FAILED(converter.get()->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)))) return {};
+    // In bands of rows from the top: a scaler may gather all the source rows
+    // of one request at once (Wine's does), so a request for everything would
+    // hold the whole source image a second time.
+    constexpr int kBandRows = 32;
+    const UINT stride = static_cast<UINT>(width) * 4;
+    for (int top = 0; top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
+        const WICRect band{layout.cutX, layout.cutY + top, width, rows};
+        BYTE* const first = static_cast<BYTE*>(bits) + static_cast<std::size_t>(top) * stride;
+        if (FAILED(converter.get()->CopyPixels(&band, stride, stride * static_cast<UINT>(rows), first))) return {};
+    }
     return image;
 }
 
-UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, HBITMAP wallpaper, WallpaperStyle style) {
+UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, const WallpaperFile* wallpaper,
+                                    WallpaperStyle style) {
     void* bits = nullptr;
     UniqueBitmap picture = CreateDib32(width, height, &bits);
     if (!picture) return picture;
     const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
     const SelectionGuard selected(dc.get(), picture.get());
+    const RECT all{0, 0, width, height};
     {
         const UniqueBrush brush(CreateSolidBrush(color));
-        const RECT all{0, 0, width, height};
         FillRect(dc.get(), &all, brush.get());
     }
-    BITMAP image{};
-    if (wallpaper == nullptr || GetObjectA(wallpaper, sizeof image, &image) == 0) return picture;
+    if (wallpaper == nullptr || !wallpaper->IsImage()) return picture;
+    const std::optional<WallpaperLayout> layout =
+        LayOutWallpaper(style, wallpaper->width(), wallpaper->height(), width, height);
+    if (!layout) return picture;
+    const UniqueBitmap image = wallpaper->Decode(*layout);
+    if (!image) return picture;
 
-    const UniqueMemoryDC source(CreateCompatibleDC(nullptr));
-    const SelectionGuard sourceSelected(source.get(), wallpaper);
-    SetStretchBltMode(dc.get(), HALFTONE);
-    SetBrushOrgEx(dc.get(), 0, 0, nullptr);
-    for (const PlacedRect& r : PlaceWallpaper(style, image.bmWidth, image.bmHeight, width, height))
-        StretchBlt(dc.get(), r.x, r.y, r.width, r.height, source.get(), 0, 0, image.bmWidth, image.bmHeight, SRCCOPY);
+    if (layout->repeats) {
+        // The tiles as one fill with the tile as its pattern, from the top left.
+        const UniqueBrush tiles(CreatePatternBrush(image.get()));
+        SetBrushOrgEx(dc.get(), 0, 0, nullptr);
+        FillRect(dc.get(), &all, tiles.get());
+    } else {
+        const PixelRect& target = layout->target;
+        const UniqueMemoryDC source(CreateCompatibleDC(nullptr));
+        const SelectionGuard sourceSelected(source.get(), image.get());
+        BitBlt(dc.get(), target.left, target.top, target.right - target.left, target.bottom - target.top,
+               source.get(), 0, 0, SRCCOPY);
+    }
     GdiFlush();
     return picture;
 }
@@ -158,8 +207,8 @@ bool ShowsOneColor(HDC dc, int width, int height) {
 DesktopSource::DesktopSource(HDC screen, DesktopSystem& system)
     : screen_(screen), width_(GetSystemMetrics(SM_CXSCREEN)), height_(GetSystemMetrics(SM_CYSCREEN)) {
     if (IsNormalDesktop(system.ThreadDesktopName()) && !ShowsOneColor(screen, width_, height_)) return;
-    const UniqueBitmap wallpaper = DecodeImageFile(system.WallpaperPath());
-    picture_ = PaintDesktopBackground(width_, height_, system.BackgroundColor(), wallpaper.get(), system.Style());
+    const WallpaperFile wallpaper(system.WallpaperPath());
+    picture_ = PaintDesktopBackground(width_, height_, system.BackgroundColor(), &wallpaper, system.Style());
     pictureDC_.reset(CreateCompatibleDC(screen));
     selected_ = std::make_unique<SelectionGuard>(pictureDC_.get(), picture_.get());
 }

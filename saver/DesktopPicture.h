@@ -7,6 +7,7 @@
 // wallpaper placed as the user set it. Nothing here writes anything.
 
 #include <windows.h>
+#include <wincodec.h>
 
 #include <memory>
 #include <string>
@@ -30,16 +31,39 @@ public:
 // The system's answers.
 DesktopSystem& SystemDesktop();
 
-// The image in the file as a top-down DIB section of 32 bits per pixel,
-// decoded by the Windows Imaging Component (BMP, JPEG, PNG and what else it
-// reads, whatever the file's name ends with). Null when the file is missing,
-// unreadable or not an image. Runs COM on the calling thread while it works.
-UniqueBitmap DecodeImageFile(const std::string& path);
+// A wallpaper file opened by the Windows Imaging Component (BMP, JPEG, PNG
+// and what else it reads, whatever the file's name ends with). Opening reads
+// the size only; Decode makes the pixels of one layout, and no more. Runs
+// COM on the calling thread for the object's life.
+class WallpaperFile {
+public:
+    explicit WallpaperFile(const std::string& path);
+    WallpaperFile(const WallpaperFile&) = delete;
+    WallpaperFile& operator=(const WallpaperFile&) = delete;
+
+    // False when the file is missing, unreadable or not an image.
+    bool IsImage() const { return static_cast<bool>(frame_); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The layout's source pixels scaled to its scaled size, of which the
+    // part from its cut of its target's size, as a top-down DIB section of
+    // 32 bits per pixel; null when that cannot be made.
+    UniqueBitmap Decode(const WallpaperLayout& layout) const;
+
+private:
+    ComApartment com_;  // first made, last gone
+    UniqueCom<IWICImagingFactory> factory_;
+    UniqueCom<IWICBitmapFrameDecode> frame_;
+    int width_ = 0;
+    int height_ = 0;
+};
 
 // The desktop background as a top-down DIB section of 32 bits per pixel,
-// width by height: the colour, with the wallpaper (if not null) placed in
-// the style.
-UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, HBITMAP wallpaper, WallpaperStyle style);
+// width by height: the colour, with the wallpaper (if it is an image)
+// decoded at the size it is drawn and placed in the style.
+UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, const WallpaperFile* wallpaper,
+                                    WallpaperStyle style);
 
 // True when the width by height pixels of dc from (0, 0) are all one colour.
 // Reads them in bands and stops at the first band that differs.

@@ -70,7 +70,9 @@ bool AttachAuthorLink(HWND dialog, HINSTANCE instance, const char* url) {
     return AttachLinkLabel(dialog, kLinkLabelControlId, url, LoadCursorA(instance, MAKEINTRESOURCEA(kHandCursorId)));
 }
 
-LRESULT CALLBACK LinkLabelProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT HandleLinkMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
     LinkLabelEntry* slot = SlotOf(control);
     if (slot == nullptr) return DefWindowProcA(control, message, wParam, lParam);
     switch (message) {
@@ -112,4 +114,16 @@ LRESULT CALLBACK LinkLabelProc(HWND control, UINT message, WPARAM wParam, LPARAM
         break;
     }
     return CallWindowProcA(slot->previous, control, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK LinkLabelProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    // No exception may unwind through the dialog manager that called us: a
+    // message that failed counts as handled, and the dialog goes on.
+    try {
+        return HandleLinkMessage(control, message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
 }

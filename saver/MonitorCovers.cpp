@@ -13,10 +13,15 @@ constexpr char kCoverClass[] = "ScreenSaverMonitorCover";
 BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, RECT*, LPARAM data) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    if (GetMonitorInfoA(monitor, &info)) {
-        const RECT& r = info.rcMonitor;
+    if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+    const RECT& r = info.rcMonitor;
+    // No exception may unwind through the enumeration: out of memory ends it,
+    // and the monitors not collected get no cover.
+    try {
         reinterpret_cast<std::vector<MonitorArea>*>(data)->push_back(
             {{r.left, r.top, r.right, r.bottom}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    } catch (...) {
+        return FALSE;
     }
     return TRUE;
 }
@@ -57,7 +62,14 @@ HWND ScreenSaver::CreateMonitorCover(const RECT& rect) const {
 }
 
 LRESULT CALLBACK MonitorCoverProc(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {
-    return currentSaver->HandleCoverMessage(cover, message, wParam, lParam);
+    // No exception may unwind through the system's frames that called us: a
+    // failed message ends the saver, as one of the saver window does.
+    try {
+        return currentSaver->HandleCoverMessage(cover, message, wParam, lParam);
+    } catch (...) {
+        if (IsWindow(currentSaver->window)) DestroyWindow(currentSaver->window);
+        return 0;
+    }
 }
 
 LRESULT ScreenSaver::HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,4 +1,5 @@
 #include "ScreenSaver.h"
+#include "SystemLibrary.h"
 
 namespace {
 
@@ -12,13 +13,12 @@ constexpr char kMissingServiceText[] =
 
 void ScreenSaver::RunPasswordChange() {
     // password.cpl is only probed: its presence means the password service exists.
-    const bool serviceInstalled = UniqueLibrary(LoadLibraryA("password.cpl")).get() != nullptr;
+    // Both come from the system folder only.
+    const bool serviceInstalled = LoadSystemLibrary("password.cpl").get() != nullptr;
     if (serviceInstalled) {
-        UniqueLibrary mpr(LoadLibraryA("mpr.dll"));
+        const UniqueLibrary mpr = LoadSystemLibrary("mpr.dll");
         // An mpr.dll without the export is treated like a missing one.
-        const auto change = mpr ? reinterpret_cast<PwdChangePasswordFn>(
-                                      reinterpret_cast<void*>(GetProcAddress(mpr.get(), "PwdChangePasswordA")))
-                                : nullptr;
+        const auto change = LibraryExport<PwdChangePasswordFn>(mpr.get(), "PwdChangePasswordA");
         if (change != nullptr) {
             change("SCRSAVE", parent, 0, nullptr);
             return;

@@ -1,4 +1,5 @@
 #include "ScreenSaver.h"
+#include "SystemLibrary.h"
 
 #include <cstring>
 #include <optional>
@@ -246,23 +247,27 @@ bool ScreenSaver::NoteDisplayState(WPARAM event, LPARAM setting) {
 
 LRESULT ScreenSaver::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
     if (mode == Preview) return DefWindowProcA(window, message, wParam, lParam);
+    // The password dialog disables the saver window only: input that reaches
+    // a monitor cover (or the saver window) while it is up asks nothing again.
+    if (passwordDialogActive) return 0;
     // Read anew on every input: the user may have changed it meanwhile.
-    if (!PasswordSwitchOn() || VerifyPassword()) DestroyWindow(window);
+    if (!PasswordSwitchOn() || CheckPassword() != PasswordCheck::Refused) DestroyWindow(window);
     return 0;
 }
 
-bool ScreenSaver::VerifyPassword() {
-    UniqueLibrary library(LoadLibraryA("password.cpl"));
-    // Without the library, or a library without the export, no input ends the saver.
-    const auto verify = library ? reinterpret_cast<VerifyScreenSavePwdFn>(
-                                      reinterpret_cast<void*>(GetProcAddress(library.get(), "VerifyScreenSavePwd")))
-                                : nullptr;
-    if (verify == nullptr) return false;
+ScreenSaver::PasswordCheck ScreenSaver::CheckPassword() {
+    // From the system folder only: a file of that name elsewhere is never run.
+    UniqueLibrary library = LoadSystemLibrary("password.cpl");
+    const auto verify = LibraryExport<VerifyScreenSavePwdFn>(library.get(), "VerifyScreenSavePwd");
+    // Without the service nothing can check a password, and nobody may be
+    // held behind a black screen: input ends the saver as with the switch
+    // off. Where the session must stay locked, the system's own lock does it.
+    if (verify == nullptr) return PasswordCheck::NoService;
     passwordDialogActive = true;
     const BOOL accepted = verify(window);
     passwordDialogActive = false;
     library.reset();
     // Where the mouse rests after the dialog must not count as movement.
     GetCursorPos(&cursorPos);
-    return accepted != FALSE;
+    return accepted != FALSE ? PasswordCheck::Accepted : PasswordCheck::Refused;
 }

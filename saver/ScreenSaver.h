@@ -211,7 +211,11 @@ private:
     void FlushPresents();
     // True when the message reported the console display state (and noted it).
     bool NoteDisplayState(WPARAM event, LPARAM setting);
-    bool VerifyPassword();
+    enum class PasswordCheck { Accepted, Refused, NoService };
+    // Asks the system's password service, with the saver window as owner;
+    // NoService when the system folder has no "password.cpl" with
+    // "VerifyScreenSavePwd".
+    PasswordCheck CheckPassword();
 
     class TickCountClock : public FrameClock {
     public:

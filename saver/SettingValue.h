@@ -68,10 +68,10 @@ void ClampToRanges(Record& record) {
     for (const auto& value : Record::kValues) value.Clamp(record);
 }
 
-// The range of a field's row, for a dialog's control; a field without one
-// does not compile where a constant is needed.
+// The range of a field's row, for a dialog's control. Evaluated while
+// compiling: a field without a range does not compile.
 template <typename Record>
-constexpr SettingRange RangeOf(std::int32_t Record::*field) {
+consteval SettingRange RangeOf(std::int32_t Record::*field) {
     for (const auto& value : Record::kValues)
         if (value.Holds(field) && value.range) return *value.range;
     throw "this field has no range";

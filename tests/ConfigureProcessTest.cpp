@@ -36,16 +36,18 @@ TEST(PasswordChangeProcessTest, HandsTheChangeToTheService) {
     };
     // A window of this process that the command line names as owner.
     const TestWindow owner(50, 50, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    // Wine's own mpr.dll wins unless told otherwise, for this program only.
+    // Wine's own mpr.dll wins over one in the system folder unless told
+    // otherwise, for this program only.
     const ScratchRegistryValue nativeMpr("Software\\Wine\\AppDefaults\\TestSaver.scr\\DllOverrides", "mpr");
     const char nativeFirst[] = "native,builtin";
     nativeMpr.Set(REG_SZ, nativeFirst, sizeof nativeFirst);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TempDirectory folder;
+        const StandInReportFolder reports(folder.path());
         folder.Copy(TestSaverPath(), "TestSaver.scr");
-        folder.Copy(StandInPath("answering", "password.cpl"), "password.cpl");
-        folder.Copy(StandInPath(c.mprFolder, "mpr.dll"), "mpr.dll");
+        const SystemFolderFile service(StandInPath("answering", "password.cpl"), "password.cpl");
+        const SystemFolderFile mpr(StandInPath(c.mprFolder, "mpr.dll"), "mpr.dll");
         const ChildProcess process(folder.path() + "TestSaver.scr", "/a " + WindowNumber(owner.get()));
 
         if (c.changes) {

@@ -142,7 +142,8 @@ TEST_F(MultiMonitorProcessTest, MouseReportedAtItsRestingPlaceDoesNotEndIt) {
 }
 
 TEST_F(MultiMonitorProcessTest, InputOnTheSecondMonitorGoesThroughThePasswordCheck) {
-    folder.Copy(ProgramDirectory() + "standins\\answering\\password.cpl", "password.cpl");
+    const StandInReportFolder reports(folder.path());
+    const SystemFolderFile service(ProgramDirectory() + "standins\\answering\\password.cpl", "password.cpl");
     folder.Write("answer.txt", "1");
     passwordSwitch.SetDword(1);
     StartSaver();

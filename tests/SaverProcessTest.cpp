@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ protected:
     void ExpectKeepsRunning() { EXPECT_FALSE(process->WaitForExit(kStillRunningAfter)) << "the saver ended"; }
 
     TempDirectory folder;
+    // The stand-ins of the password service read their answer from and
+    // report to the saver's folder; they are put into the system folder.
+    StandInReportFolder reports{folder.path()};
     ScratchRegistryValue passwordSwitch{"Control Panel\\desktop", "ScreenSaveUsePassword"};
     std::unique_ptr<ChildProcess> process;
 };
@@ -93,28 +97,33 @@ TEST_F(FullScreenProcessTest, MouseReportedAtItsRestingPlaceDoesNotEndIt) {
     ExpectEndsCleanly();
 }
 
-TEST_F(FullScreenProcessTest, PasswordSwitchWithoutServiceIgnoresInput) {
+TEST_F(FullScreenProcessTest, PasswordSwitchWithoutServiceLetsInputEndIt) {
+    // No password.cpl in the system folder, or one without the check: no
+    // password can be asked, and the user is not held behind the saver.
+    const struct {
+        const char* name;
+        const char* standIn;  // put into the system folder, or none
+        DWORD input;
+    } cases[] = {
+        {"no service, a key", nullptr, WM_KEYDOWN},
+        {"no service, a click", nullptr, WM_LBUTTONDOWN},
+        {"service without the export, a key", "without-export", WM_KEYDOWN},
+    };
     passwordSwitch.SetDword(1);
-    ASSERT_NE(nullptr, StartSaver());
-    SendKey('A');
-    SendClick();
-    ExpectKeepsRunning();
-    // The switch is read anew: once it is off, the next key ends the saver.
-    passwordSwitch.SetDword(0);
-    SendKey('A');
-    ExpectEndsCleanly();
-}
-
-TEST_F(FullScreenProcessTest, PasswordServiceWithoutTheExportIsNotCalled) {
-    folder.Copy(StandInPath("without-export"), "password.cpl");
-    passwordSwitch.SetDword(1);
-    ASSERT_NE(nullptr, StartSaver());
-    SendKey('A');
-    ExpectKeepsRunning();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<SystemFolderFile> service;
+        if (c.standIn != nullptr) service.emplace(StandInPath(c.standIn), "password.cpl");
+        const HWND window = StartSaver();
+        ASSERT_NE(nullptr, window);
+        PostMessageA(window, c.input, 0, 0);
+        ExpectEndsCleanly();
+    }
+    EXPECT_NE("", folder.Read("loaded.txt")) << "the service without the export was never looked at";
 }
 
 TEST_F(FullScreenProcessTest, PasswordServiceDecidesWhetherItEnds) {
-    folder.Copy(StandInPath("answering"), "password.cpl");
+    const SystemFolderFile service(StandInPath("answering"), "password.cpl");
     folder.Write("answer.txt", "0");
     passwordSwitch.SetDword(1);
     const HWND window = StartSaver();
@@ -132,7 +141,7 @@ TEST_F(FullScreenProcessTest, PasswordServiceDecidesWhetherItEnds) {
 }
 
 TEST_F(FullScreenProcessTest, PasswordSwitchOfAnotherTypeCountsAsOff) {
-    folder.Copy(StandInPath("answering"), "password.cpl");
+    const SystemFolderFile service(StandInPath("answering"), "password.cpl");
     folder.Write("answer.txt", "0");
     const char text[] = "1";
     passwordSwitch.Set(REG_SZ, text, sizeof text);

@@ -2,19 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace {
 
-using Rects = std::vector<PlacedRect>;
+std::string Describe(const PlacedRect& r) {
+    return "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height) + ")";
+}
 
-std::string Describe(const Rects& rects) {
-    std::string text;
-    for (const PlacedRect& r : rects)
-        text += "(" + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-                std::to_string(r.height) + ")";
-    return text;
+std::string Describe(const PixelRect& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+std::string Describe(const std::optional<WallpaperLayout>& layout) {
+    if (!layout) return "nothing";
+    return "source " + Describe(layout->source) + " scaled " + std::to_string(layout->scaledWidth) + "x" +
+           std::to_string(layout->scaledHeight) + " cut at " + std::to_string(layout->cutX) + "," +
+           std::to_string(layout->cutY) + " to " + Describe(layout->target) + (layout->repeats ? " repeated" : "");
 }
 
 TEST(DesktopBackgroundTest, OnlyTheDefaultDesktopShowsTheUsersScreen) {
@@ -66,45 +74,121 @@ TEST(DesktopBackgroundTest, PlacesTheImageForEachStyleOnEachScreen) {
     const struct {
         S style;
         int imageWidth, imageHeight, screenWidth, screenHeight;
-        Rects expected;
+        PlacedRect expected;
     } cases[] = {
         // Centre: as large as it is, in the middle, cut by the edges when larger.
-        {S::Center, 200, 100, 1024, 768, {{412, 334, 200, 100}}},
-        {S::Center, 2000, 1000, 1024, 768, {{-488, -116, 2000, 1000}}},
-        {S::Center, 1024, 768, 1024, 768, {{0, 0, 1024, 768}}},
+        {S::Center, 200, 100, 1024, 768, {412, 334, 200, 100}},
+        {S::Center, 2000, 1000, 1024, 768, {-488, -116, 2000, 1000}},
+        {S::Center, 1024, 768, 1024, 768, {0, 0, 1024, 768}},
         // Stretch: the whole screen, proportions lost.
-        {S::Stretch, 200, 100, 1024, 768, {{0, 0, 1024, 768}}},
-        {S::Stretch, 3, 5000, 800, 600, {{0, 0, 800, 600}}},
+        {S::Stretch, 200, 100, 1024, 768, {0, 0, 1024, 768}},
+        {S::Stretch, 3, 5000, 800, 600, {0, 0, 800, 600}},
         // Fit: the whole image, as large as the screen allows, centred.
-        {S::Fit, 200, 100, 1024, 768, {{0, 128, 1024, 512}}},
-        {S::Fit, 100, 200, 1024, 768, {{320, 0, 384, 768}}},
-        {S::Fit, 1920, 1080, 1024, 768, {{0, 96, 1024, 576}}},
-        {S::Fit, 400, 300, 1024, 768, {{0, 0, 1024, 768}}},
-        {S::Fit, 3, 2, 1366, 768, {{107, 0, 1152, 768}}},
+        {S::Fit, 200, 100, 1024, 768, {0, 128, 1024, 512}},
+        {S::Fit, 100, 200, 1024, 768, {320, 0, 384, 768}},
+        {S::Fit, 1920, 1080, 1024, 768, {0, 96, 1024, 576}},
+        {S::Fit, 400, 300, 1024, 768, {0, 0, 1024, 768}},
+        {S::Fit, 3, 2, 1366, 768, {107, 0, 1152, 768}},
         // Fill: the whole screen covered, the image centred and cut.
-        {S::Fill, 200, 100, 1024, 768, {{-256, 0, 1536, 768}}},
-        {S::Fill, 100, 200, 1024, 768, {{0, -640, 1024, 2048}}},
-        {S::Fill, 1920, 1080, 1024, 768, {{-170, 0, 1365, 768}}},
-        {S::Fill, 1920, 1080, 1920, 1080, {{0, 0, 1920, 1080}}},
-        {S::Fill, 3, 2, 1366, 768, {{0, -71, 1366, 911}}},
-        // Tile: from the top left, the last row and column cut by the edges.
-        {S::Tile, 400, 300, 1024, 768,
-         {{0, 0, 400, 300}, {400, 0, 400, 300}, {800, 0, 400, 300},
-          {0, 300, 400, 300}, {400, 300, 400, 300}, {800, 300, 400, 300},
-          {0, 600, 400, 300}, {400, 600, 400, 300}, {800, 600, 400, 300}}},
-        {S::Tile, 512, 768, 1024, 768, {{0, 0, 512, 768}, {512, 0, 512, 768}}},
-        {S::Tile, 2000, 1000, 800, 600, {{0, 0, 2000, 1000}}},
+        {S::Fill, 200, 100, 1024, 768, {-256, 0, 1536, 768}},
+        {S::Fill, 100, 200, 1024, 768, {0, -640, 1024, 2048}},
+        {S::Fill, 1920, 1080, 1024, 768, {-170, 0, 1365, 768}},
+        {S::Fill, 1920, 1080, 1920, 1080, {0, 0, 1920, 1080}},
+        {S::Fill, 3, 2, 1366, 768, {0, -71, 1366, 911}},
+        // Tile: the first tile at the top left, whatever its size.
+        {S::Tile, 400, 300, 1024, 768, {0, 0, 400, 300}},
+        {S::Tile, 2000, 1000, 800, 600, {0, 0, 2000, 1000}},
+        // Extreme shapes that the decoder accepts: filled, they reach far
+        // past 32-bit coordinates; fitted, they shrink to a line.
+        {S::Fill, 16777216, 4, 3840, 2160, {-4529846400, 0, 9059696640, 2160}},
+        {S::Fill, 4, 16777216, 3840, 2160, {0, -8053063680 + 1080, 3840, 16106127360}},
+        {S::Fill, 536870911, 1, 7680, 4320, {-1159641163920, 0, 2319282335520, 4320}},
+        {S::Fit, 16777216, 4, 3840, 2160, {0, 1080, 3840, 0}},
+        {S::Fill, 1, 1, 2147483647, 2147483647, {0, 0, 2147483647, 2147483647}},
+        {S::Center, 2147483647, 2147483647, 1, 1, {-1073741823, -1073741823, 2147483647, 2147483647}},
         // Nothing to place.
-        {S::Fill, 0, 100, 1024, 768, {}},
-        {S::Tile, 100, 0, 1024, 768, {}},
-        {S::Center, 100, 100, 0, 0, {}},
+        {S::Fill, 0, 100, 1024, 768, {0, 0, 0, 0}},
+        {S::Tile, 100, 0, 1024, 768, {0, 0, 0, 0}},
+        {S::Center, 100, 100, 0, 0, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
-        const Rects placed = PlaceWallpaper(c.style, c.imageWidth, c.imageHeight, c.screenWidth, c.screenHeight);
+        const PlacedRect placed = PlaceWallpaper(c.style, c.imageWidth, c.imageHeight, c.screenWidth, c.screenHeight);
         EXPECT_EQ(c.expected, placed) << "style " << static_cast<int>(c.style) << ", image " << c.imageWidth << "x"
                                       << c.imageHeight << " on " << c.screenWidth << "x" << c.screenHeight
                                       << ": got " << Describe(placed);
     }
+}
+
+TEST(DesktopBackgroundTest, LaysOutOnlyThePartThatShowsAtTheSizeItIsDrawn) {
+    using S = WallpaperStyle;
+    const struct {
+        S style;
+        int imageWidth, imageHeight, screenWidth, screenHeight;
+        std::optional<WallpaperLayout> expected;
+    } cases[] = {
+        // Centre: no scaling; a larger image is cut to the screen.
+        {S::Center, 200, 100, 1024, 768, WallpaperLayout{{0, 0, 200, 100}, 200, 100, 0, 0, {412, 334, 612, 434}, false}},
+        {S::Center, 2001, 1000, 1024, 768, WallpaperLayout{{488, 116, 1512, 884}, 1024, 768, 0, 0, {0, 0, 1024, 768}, false}},
+        // Stretch and fit: the whole image at the size it is drawn.
+        {S::Stretch, 7680, 4320, 3840, 2160, WallpaperLayout{{0, 0, 7680, 4320}, 3840, 2160, 0, 0, {0, 0, 3840, 2160}, false}},
+        {S::Fit, 200, 100, 1024, 768, WallpaperLayout{{0, 0, 200, 100}, 1024, 512, 0, 0, {0, 128, 1024, 640}, false}},
+        // Fill: the whole pixels under the screen, scaled, and the screen's part of them.
+        {S::Fill, 200, 100, 1024, 768, WallpaperLayout{{33, 0, 167, 100}, 1030, 768, 3, 0, {0, 0, 1024, 768}, false}},
+        {S::Fill, 7680, 4320, 3840, 2160, WallpaperLayout{{0, 0, 7680, 4320}, 3840, 2160, 0, 0, {0, 0, 3840, 2160}, false}},
+        {S::Fill, 16777216, 4, 3840, 2160, WallpaperLayout{{8388604, 0, 8388612, 4}, 4320, 2160, 240, 0, {0, 0, 3840, 2160}, false}},
+        // Tile: one tile, no larger than the screen, repeated.
+        {S::Tile, 1, 1, 3840, 2160, WallpaperLayout{{0, 0, 1, 1}, 1, 1, 0, 0, {0, 0, 1, 1}, true}},
+        {S::Tile, 7680, 100, 3840, 2160, WallpaperLayout{{0, 0, 3840, 100}, 3840, 100, 0, 0, {0, 0, 3840, 100}, true}},
+        // Nothing shows: a line that fits to no height, or nothing to place.
+        {S::Fit, 16777216, 4, 3840, 2160, std::nullopt},
+        {S::Fill, 0, 100, 1024, 768, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto layout = LayOutWallpaper(c.style, c.imageWidth, c.imageHeight, c.screenWidth, c.screenHeight);
+        EXPECT_EQ(c.expected, layout) << "style " << static_cast<int>(c.style) << ", image " << c.imageWidth << "x"
+                                      << c.imageHeight << " on " << c.screenWidth << "x" << c.screenHeight
+                                      << ": got " << Describe(layout);
+    }
+}
+
+TEST(DesktopBackgroundTest, LayoutStaysWithinTheImageAndTheScreenForEveryShape) {
+    const int sizes[] = {1, 2, 3, 97, 1080, 3840, 65535, 16777216, 536870911, 2147483647};
+    struct Screen {
+        int cx, cy;
+    };
+    const Screen screens[] = {{1, 1}, {1024, 768}, {3840, 2160}, {7680, 4320}, {1, 4320}};
+    for (const WallpaperStyle style : {WallpaperStyle::Center, WallpaperStyle::Tile, WallpaperStyle::Stretch,
+                                       WallpaperStyle::Fit, WallpaperStyle::Fill})
+        for (const int width : sizes)
+            for (const int height : sizes)
+                for (const Screen screen : screens) {
+                    const auto layout = LayOutWallpaper(style, width, height, screen.cx, screen.cy);
+                    const std::string where = "style " + std::to_string(static_cast<int>(style)) + ", image " +
+                                              std::to_string(width) + "x" + std::to_string(height) + " on " +
+                                              std::to_string(screen.cx) + "x" + std::to_string(screen.cy) + ": " +
+                                              Describe(layout);
+                    if (!layout) {
+                        EXPECT_EQ(WallpaperStyle::Fit, style) << where;  // only a fitted line vanishes
+                        continue;
+                    }
+                    const PixelRect& source = layout->source;
+                    const PixelRect& target = layout->target;
+                    EXPECT_TRUE(source.left >= 0 && source.top >= 0 && source.right <= width &&
+                                source.bottom <= height && !source.Empty())
+                        << where;
+                    EXPECT_TRUE(target.left >= 0 && target.top >= 0 && target.right <= screen.cx &&
+                                target.bottom <= screen.cy && !target.Empty())
+                        << where;
+                    EXPECT_TRUE(layout->cutX >= 0 && layout->cutX + (target.right - target.left) <= layout->scaledWidth &&
+                                layout->cutY >= 0 && layout->cutY + (target.bottom - target.top) <= layout->scaledHeight)
+                        << where;
+                    // Only the target's part of the scaled pixels is made. The
+                    // scaled size is the part that shows and at most one scaled
+                    // image pixel on each side, no larger than a screen side.
+                    const long long pixel = std::max(screen.cx, screen.cy);
+                    EXPECT_LE(layout->scaledWidth, screen.cx + 2 * pixel) << where;
+                    EXPECT_LE(layout->scaledHeight, screen.cy + 2 * pixel) << where;
+                }
 }
 
 }  // namespace

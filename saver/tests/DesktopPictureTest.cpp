@@ -52,7 +52,14 @@ TEST(DesktopPictureTest, DecodesBmpPngAndAJpegWhoseNameHasNoExtension) {
     } cases[] = {{"quadrants.bmp", 0}, {"quadrants.png", 0}, {"quadrants-jpeg", 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const UniqueBitmap image = DecodeImageFile(Wallpaper(c.file));
+        const WallpaperFile file(Wallpaper(c.file));
+        ASSERT_TRUE(file.IsImage());
+        EXPECT_EQ(kImageWidth, file.width());
+        EXPECT_EQ(kImageHeight, file.height());
+        // Centred on a screen of its own size: the whole image, unscaled.
+        const auto whole = LayOutWallpaper(WallpaperStyle::Center, kImageWidth, kImageHeight, kImageWidth, kImageHeight);
+        ASSERT_TRUE(whole);
+        const UniqueBitmap image = file.Decode(*whole);
         ASSERT_TRUE(image);
         DIBSECTION d{};
         ASSERT_EQ(static_cast<int>(sizeof d), GetObjectA(image.get(), sizeof d, &d)) << "not a DIB section";
@@ -81,14 +88,17 @@ TEST(DesktopPictureTest, ReadsNothingButAnImage) {
         folder.path(),
         "Q:\\no\\such\\drive.bmp",
     };
-    for (const std::string& path : cases) EXPECT_FALSE(DecodeImageFile(path)) << '"' << path << '"';
+    for (const std::string& path : cases) EXPECT_FALSE(WallpaperFile(path).IsImage()) << '"' << path << '"';
 }
 
 // Where the quadrant of the placed image is, for a pixel of the picture: the
 // quadrant (0 to 3), -1 for the background, -2 near an edge, where smoothing
 // may mix colours (within two pixels, or one scaled image pixel and one more).
-int ExpectedQuadrant(const std::vector<PlacedRect>& rects, int x, int y) {
-    for (const PlacedRect& r : rects) {
+int ExpectedQuadrant(const std::vector<PlacedRect>& placed, int x, int y) {
+    for (const PlacedRect& p : placed) {
+        const struct {
+            int x, y, width, height;
+        } r{static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.width), static_cast<int>(p.height)};
         const int marginX = std::max(2, (r.width + kImageWidth - 1) / kImageWidth + 1);
         const int marginY = std::max(2, (r.height + kImageHeight - 1) / kImageHeight + 1);
         if (x < r.x - marginX || x >= r.x + r.width + marginX || y < r.y - marginY || y >= r.y + r.height + marginY)
@@ -102,9 +112,19 @@ int ExpectedQuadrant(const std::vector<PlacedRect>& rects, int x, int y) {
     return -1;
 }
 
+// Where the image lands on a screen: one rectangle, or for Tile one per tile.
+std::vector<PlacedRect> PlacedImages(WallpaperStyle style, int screenWidth, int screenHeight) {
+    const PlacedRect first = PlaceWallpaper(style, kImageWidth, kImageHeight, screenWidth, screenHeight);
+    if (style != WallpaperStyle::Tile) return {first};
+    std::vector<PlacedRect> tiles;
+    for (std::int64_t y = 0; y < screenHeight; y += kImageHeight)
+        for (std::int64_t x = 0; x < screenWidth; x += kImageWidth) tiles.push_back({x, y, kImageWidth, kImageHeight});
+    return tiles;
+}
+
 TEST(DesktopPictureTest, PaintsTheBackgroundWithTheWallpaperInEveryStyleOnScreensOfSeveralShapes) {
-    const UniqueBitmap image = DecodeImageFile(Wallpaper("quadrants.png"));
-    ASSERT_TRUE(image);
+    const WallpaperFile image(Wallpaper("quadrants.png"));
+    ASSERT_TRUE(image.IsImage());
     const struct {
         const char* name;
         WallpaperStyle style;
@@ -115,13 +135,12 @@ TEST(DesktopPictureTest, PaintsTheBackgroundWithTheWallpaperInEveryStyleOnScreen
     for (const auto& s : styles) {
         for (const SIZE screen : screens) {
             SCOPED_TRACE(std::string(s.name) + " on " + std::to_string(screen.cx) + "x" + std::to_string(screen.cy));
-            const UniqueBitmap picture =
-                PaintDesktopBackground(screen.cx, screen.cy, kBackground, image.get(), s.style);
+            const UniqueBitmap picture = PaintDesktopBackground(screen.cx, screen.cy, kBackground, &image, s.style);
             ASSERT_TRUE(picture);
             const Pixels pixels = ReadBitmap(picture.get());
             ASSERT_EQ(screen.cx, pixels.width());
             ASSERT_EQ(screen.cy, pixels.height());
-            const auto rects = PlaceWallpaper(s.style, kImageWidth, kImageHeight, screen.cx, screen.cy);
+            const auto rects = PlacedImages(s.style, screen.cx, screen.cy);
             int checked = 0, wrong = 0;
             std::string first;
             for (int y = 0; y < screen.cy; ++y)

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,28 @@ TEST_F(LinkLabelTest, OpensTheUrlOnlyForAPressAndReleaseInside) {
             EXPECT_EQ(SW_SHOW, shellCalls[0].show);
         }
     }
+}
+
+HINSTANCE WINAPI FailingShellOpen(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) { throw std::bad_alloc(); }
+
+TEST_F(LinkLabelTest, AFailedClickStaysInsideTheLabel) {
+    const HWND label = AddLabel(1013);
+    ASSERT_TRUE(AttachLinkLabel(parent, 1013, kUrl, nullptr));
+    linkLabelShellOpen = FailingShellOpen;
+    SendMessageA(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    bool escaped = false;
+    try {
+        SendMessageA(label, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    } catch (...) {
+        escaped = true;
+    }
+    EXPECT_FALSE(escaped) << "the exception unwound through the system's frames";
+    EXPECT_EQ(nullptr, GetCapture());
+    // The label goes on working.
+    linkLabelShellOpen = RecordShellOpen;
+    SendMessageA(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(label, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(1u, shellCalls.size());
 }
 
 TEST_F(LinkLabelTest, TakesTheMouseAndShowsItsCursor) {

@@ -264,13 +264,23 @@ INSTANTIATE_TEST_SUITE_P(BothModes, SaverWindowTest, ::testing::Values(FullScree
                              return info.param == FullScreen ? "FullScreen" : "Preview";
                          });
 
-// The password switch, read from the real registry on every input.
+// The password switch, read from the real registry on every input, with a
+// password service in the system folder that refuses every password.
 class PasswordSwitchTest : public SaverWindowTest {
 protected:
+    void SetUp() override {
+        SaverWindowTest::SetUp();
+        reports.Write("answer.txt", "0");
+    }
+
     ScratchRegistryValue passwordSwitch{"Control Panel\\desktop", "ScreenSaveUsePassword"};
+    TempDirectory reports;
+    StandInReportFolder reporting{reports.path()};
+    SystemFolderFile service{ProgramDirectory() + "..\\..\\tests\\standins\\answering\\password.cpl",
+                             "password.cpl"};
 };
 
-TEST_P(PasswordSwitchTest, OnlyANonZeroDwordHoldsTheSaverWithoutPasswordService) {
+TEST_P(PasswordSwitchTest, OnlyANonZeroDwordAsksThePassword) {
     const DWORD one = 1, seven = 7, zero = 0;
     const BYTE bytesOfOne[] = {1, 0, 0, 0};
     const char textOne[] = "1";
@@ -293,8 +303,7 @@ TEST_P(PasswordSwitchTest, OnlyANonZeroDwordHoldsTheSaverWithoutPasswordService)
         passwordSwitch.Delete();
         if (c.data != nullptr) passwordSwitch.Set(c.type, c.data, c.size);
         const HWND window = OpenSaverWindow();
-        // This test program has no password.cpl beside it: with the switch on,
-        // no input ends the saver.
+        // With the switch on, the refused password keeps the saver.
         SendMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
         EXPECT_EQ(c.closes, !IsWindow(window));
     }

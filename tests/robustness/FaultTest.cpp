@@ -15,6 +15,19 @@
 #include "TestSaverResources.h"
 #include "WinTestSupport.h"
 
+// Allocation that fails on request, on the thread that asks for it only.
+thread_local bool allocationFails = false;
+
+void* operator new(std::size_t size) {
+    if (!allocationFails)
+        if (void* memory = HeapAlloc(GetProcessHeap(), 0, size != 0 ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    if (memory != nullptr) HeapFree(GetProcessHeap(), 0, memory);
+}
+void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+
 namespace {
 
 using namespace testing_support;
@@ -128,6 +141,30 @@ TEST(FailingDialogMessage, ClosesTheDialogWithoutSaving) {
     saver.Configure();  // returns: the dialog ended instead of the process
     ASSERT_NE(nullptr, saver.window) << "the dialog never opened";
     EXPECT_FALSE(IsWindow(saver.window));
+}
+
+TEST(FailingAllocation, EndsTheMonitorEnumerationWithoutUnwindingThroughIt) {
+    // The monitors are collected in a callback of the system's enumeration:
+    // out of memory there must stay inside the callback.
+    FailingSaver saver(Failure::Paint);
+    saver.mode = FullScreen;
+    saver.instance = GetModuleHandleA(nullptr);
+    saver.RegisterSaverClass();
+    const HWND window = saver.CreateSaverWindow();
+    ASSERT_NE(nullptr, window);
+    bool escaped = false;
+    std::vector<UniqueWindow> covers;
+    allocationFails = true;
+    try {
+        covers = saver.CoverOtherMonitors();
+    } catch (...) {
+        escaped = true;
+    }
+    allocationFails = false;
+    EXPECT_FALSE(escaped) << "the failure unwound through the enumeration";
+    EXPECT_TRUE(covers.empty());
+    DestroyWindow(window);
+    DiscardQuitMessage();
 }
 
 }  // namespace

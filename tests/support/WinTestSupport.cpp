@@ -380,12 +380,46 @@ void ScratchRegistryKey::Store(const std::vector<StoredValue>& values) const {
         Set(value.name.c_str(), value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
 }
 
-ChildProcess::ChildProcess(const std::string& program, const std::string& arguments) {
+std::string SystemFolder() {
+    char folder[MAX_PATH] = {};
+    GetSystemDirectoryA(folder, MAX_PATH);
+    return std::string(folder) + "\\";
+}
+
+SystemFolderFile::SystemFolderFile(const std::string& source, const std::string& name)
+    : path_(SystemFolder() + name), saved_(path_ + ".saved-by-test"), placed_(path_ + ".placed-by-test") {
+    PutBack();
+    if (GetFileAttributesA(path_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        EXPECT_TRUE(MoveFileExA(path_.c_str(), saved_.c_str(), MOVEFILE_REPLACE_EXISTING)) << "saving " << path_;
+    }
+    const HANDLE note = CreateFileA(placed_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (note != INVALID_HANDLE_VALUE) CloseHandle(note);
+    EXPECT_TRUE(CopyFileA(source.c_str(), path_.c_str(), FALSE)) << "copying " << source << " to " << path_;
+}
+
+SystemFolderFile::~SystemFolderFile() { PutBack(); }
+
+void SystemFolderFile::PutBack() const {
+    if (GetFileAttributesA(saved_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        EXPECT_TRUE(MoveFileExA(saved_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING)) << "restoring " << path_;
+    } else if (GetFileAttributesA(placed_.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        DeleteFileA(path_.c_str());
+    }
+    DeleteFileA(placed_.c_str());
+}
+
+StandInReportFolder::StandInReportFolder(const std::string& folder) {
+    SetEnvironmentVariableA("SAVER_STANDIN_REPORTS", folder.c_str());
+}
+
+StandInReportFolder::~StandInReportFolder() { SetEnvironmentVariableA("SAVER_STANDIN_REPORTS", nullptr); }
+
+ChildProcess::ChildProcess(const std::string& program, const std::string& arguments, const std::string& folder) {
     std::string commandLine = "\"" + program + "\" " + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info_)) {
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info_)) {
         info_ = {};
         ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
     }

@@ -208,11 +208,46 @@ private:
     std::string path_;
 };
 
+// A file put into the system folder, where the system's libraries are looked
+// for, for the life of the object; a file of that name there before is put
+// back afterwards. Tests of one build share a Wine prefix but run one at a
+// time. A run that was cut short leaves a note beside the file, so the next
+// one first puts the folder back as it was.
+class SystemFolderFile {
+public:
+    SystemFolderFile(const std::string& source, const std::string& name);
+    ~SystemFolderFile();
+    SystemFolderFile(const SystemFolderFile&) = delete;
+    SystemFolderFile& operator=(const SystemFolderFile&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    void PutBack() const;
+    std::string path_;
+    std::string saved_;   // the file that was there before
+    std::string placed_;  // the note that the test placed the file
+};
+
+// The system folder as GetSystemDirectoryA names it, with a trailing backslash.
+std::string SystemFolder();
+
+// The folder the stand-ins of the password service report to (tests/fixtures/
+// StandInReports.h), named in this process's environment, which the programs
+// it starts inherit, for the life of the object.
+class StandInReportFolder {
+public:
+    explicit StandInReportFolder(const std::string& folder);
+    ~StandInReportFolder();
+    StandInReportFolder(const StandInReportFolder&) = delete;
+    StandInReportFolder& operator=(const StandInReportFolder&) = delete;
+};
+
 // A program started with CreateProcessA; ended by force if still running at
 // the end of the test.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, const std::string& arguments);
+    // In the current folder of this process unless folder names another.
+    ChildProcess(const std::string& program, const std::string& arguments, const std::string& folder = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
