@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <atomic>
 #include <utility>
 
 template <typename Handle, typename Closer>
@@ -126,12 +127,20 @@ public:
     ~CriticalSection() { DeleteCriticalSection(&section_); }
     CriticalSection(const CriticalSection&) = delete;
     CriticalSection& operator=(const CriticalSection&) = delete;
-    void Enter() { EnterCriticalSection(&section_); }
+    void Enter() {
+        if (TryEnter()) return;
+        waitsBegun_.fetch_add(1, std::memory_order_relaxed);
+        EnterCriticalSection(&section_);
+    }
     bool TryEnter() { return TryEnterCriticalSection(&section_) != FALSE; }
     void Leave() { LeaveCriticalSection(&section_); }
+    // How often a thread found the lock held by another and began to wait:
+    // lets a test that holds the lock see another thread come to it.
+    unsigned WaitsBegun() const { return waitsBegun_.load(std::memory_order_relaxed); }
 
 private:
     CRITICAL_SECTION section_;
+    std::atomic<unsigned> waitsBegun_{0};
 };
 
 template <typename Lockable>

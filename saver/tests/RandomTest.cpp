@@ -15,12 +15,15 @@ TEST(CrtRandom, DrawsTheRuntimeSequence) {
     EXPECT_EQ(7719, random.Next());
 }
 
-TEST(CrtRandom, StaysWithinItsRange) {
-    CrtRandom random(0xDEADBEEF);
-    for (int i = 0; i < 100000; ++i) {
-        const int value = random.Next();
-        ASSERT_GE(value, 0);
-        ASSERT_LE(value, CrtRandom::kMax);
+TEST(CrtRandom, NeverShowsTheStatesTopBit) {
+    // A state with bit 31 set draws what the same state without it draws:
+    // results are bits 16 to 30, 0 to 32767, which the effects' fractions of
+    // 32768 rely on. Unmasked, the first of these would read 32806.
+    CrtRandom withTopBit(0x80000000u);
+    CrtRandom withoutTopBit(0);
+    for (const int expected : {38, 7719, 21238}) {
+        EXPECT_EQ(expected, withTopBit.Next());
+        EXPECT_EQ(expected, withoutTopBit.Next());
     }
 }
 

@@ -405,26 +405,6 @@ TEST(SaverWindowShow, PreviewIsShownWithoutWaitingForTheBuffer) {
     DiscardQuitMessage();
 }
 
-// Whether another thread waits for a lock that this thread holds, going by the
-// count that the system keeps in the critical section: it moves from where
-// the owner alone left it when another thread starts to wait (Windows and
-// Wine count differently, both so). This thread must not enter the lock
-// again meanwhile, nor let a message handler do it.
-class LockWaiters {
-public:
-    // Call with the lock held by this thread.
-    explicit LockWaiters(CriticalSection& lock)
-        : section_(*reinterpret_cast<CRITICAL_SECTION*>(&lock)), ownerAlone_(Count()) {}
-    bool Any() const { return Count() != ownerAlone_; }
-
-private:
-    LONG Count() const { return *static_cast<volatile const LONG*>(&section_.LockCount); }
-    // CriticalSection holds its CRITICAL_SECTION alone, as its first member.
-    static_assert(sizeof(CriticalSection) == sizeof(CRITICAL_SECTION));
-    CRITICAL_SECTION& section_;
-    LONG ownerAlone_;
-};
-
 // Holds the draw lock on the test thread while the render thread makes its
 // buffer: the buffer appears only once the lock is free, and black.
 TEST(SaverBackBuffer, IsPublishedUnderTheDrawLockAndBlack) {
@@ -434,11 +414,11 @@ TEST(SaverBackBuffer, IsPublishedUnderTheDrawLockAndBlack) {
     saver.RegisterSaverClass();
     ASSERT_NE(nullptr, saver.CreateSaverWindow());
     saver.Lock();
-    const LockWaiters waiters(saver.drawLock);
+    const unsigned waitsBefore = saver.drawLock.WaitsBegun();
     SetEvent(saver.letGo.get());
     // Until the render thread has made its buffer and waits for the lock.
-    // No messages meanwhile: a repaint would enter the lock on this thread.
-    EXPECT_TRUE(PollUntil([&] { return waiters.Any(); }, 10000)) << "the render thread never came to the lock";
+    EXPECT_TRUE(PollUntil([&] { return saver.drawLock.WaitsBegun() != waitsBefore; }, 10000))
+        << "the render thread never came to the lock";
     EXPECT_FALSE(saver.backBuffer) << "published while another thread held the draw lock";
     saver.Unlock();
 

@@ -1,4 +1,5 @@
-// The tile settings' clamping and the grid geometry, without Windows.
+// The tile grid's geometry, without Windows. The tile settings' rules are
+// in the settings record tables with every other record's.
 #include "TileGrid.h"
 
 #include <gtest/gtest.h>
@@ -6,53 +7,6 @@
 #include <cstdint>
 
 namespace {
-
-TEST(TileSettingsTest, ClampsEachFieldAsSignedValue) {
-    const struct {
-        const char* name;
-        TileSettings stored;
-        TileSettings loaded;
-    } cases[] = {
-        {"defaults stay", {48, 48, 5}, {48, 48, 5}},
-        {"bounds stay", {8, 128, 0}, {8, 128, 0}},
-        {"too large", {129, 1000, 99}, {128, 128, 10}},
-        {"too small", {2, 7, -1}, {8, 8, 0}},
-        {"top bit set is negative", {INT32_MIN, -1, static_cast<std::int32_t>(0x80000005u)}, {8, 8, 0}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TileSettings settings = c.stored;
-        settings.ClampSettings();
-        EXPECT_EQ(c.loaded.cx, settings.cx);
-        EXPECT_EQ(c.loaded.cy, settings.cy);
-        EXPECT_EQ(c.loaded.speed, settings.speed);
-    }
-}
-
-inline constexpr char kTestKey[] = "Software\\test\\tiles";
-
-TEST(TileSettingsTest, KeyedRecordListsSpeedCxCyWithDefaults) {
-    using Record = KeyedTileSettings<kTestKey>;
-    EXPECT_STREQ(kTestKey, Record::kKey);
-    ASSERT_EQ(3u, std::size(Record::kValues));
-    Record record;
-    record.cx = 11;
-    record.cy = 22;
-    record.speed = 3;
-    const struct {
-        const char* name;
-        std::uint32_t value;
-    } expected[] = {{"speed", 3}, {"cx", 11}, {"cy", 22}};
-    for (std::size_t i = 0; i < std::size(expected); ++i) {
-        SCOPED_TRACE(expected[i].name);
-        EXPECT_STREQ(expected[i].name, Record::kValues[i].name);
-        EXPECT_EQ(expected[i].value, Record::kValues[i].Get(record));
-    }
-    SetDefaults(record);
-    EXPECT_EQ(48, record.cx);
-    EXPECT_EQ(48, record.cy);
-    EXPECT_EQ(5, record.speed);
-}
 
 TEST(ComputeTileGridTest, FitsWholeTilesAndScalesThePreview) {
     const struct {
