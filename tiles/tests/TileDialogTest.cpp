@@ -131,7 +131,7 @@ TEST_P(TileDialogTest, OkWhenTheKeyCannotBeCreatedShowsOneErrorAndCloses) {
 
     // Every box this thread shows is recorded and dismissed as it comes up;
     // the command returns once the dialog has handled OK to its end.
-    const MessageBoxWatcher watcher;
+    const testing_support::MessageBoxWatcher watcher;
     dialog.Command(IDOK);
 
     ASSERT_EQ(1u, watcher.boxes().size());
