@@ -42,11 +42,13 @@ void MorvexSaver::Slide(TileSlide slide, const TileGrid& grid) {
             const RECT strip{slide.strip.left, slide.strip.top, slide.strip.right, slide.strip.bottom};
             FillRect(buffer.dc(), &strip, BlackBrush());
         }
-        // What changed: the tile where it was and where it is now, one pixel apart.
+        // What changed: the tile where it was and where it is now, one step apart.
         const bool sideways = SlideDirections[slide.direction].columnStep != 0;
+        const int distance = slide.stepDistance();
         const int left = std::min(slide.tileX, slide.nextX()), top = std::min(slide.tileY, slide.nextY());
         slide.Advance();
-        PresentChanged(left, top, grid.tileWidth + (sideways ? 1 : 0), grid.tileHeight + (sideways ? 0 : 1));
+        PresentChanged(left, top, grid.tileWidth + (sideways ? distance : 0),
+                       grid.tileHeight + (sideways ? 0 : distance));
         WaitNextFrame();
     }
 }
@@ -55,14 +57,16 @@ void MorvexSaver::PlayPuzzle(UniqueBitmap desktop) {
     EnsureBackBuffer();
     const SIZE size = GetClientSize();
     LoadSettings(settings);
+    const DisplayScale scale = displayScale();
     const TileGrid grid = ComputeTileGrid(settings, size.cx, size.cy, mode, GetSystemMetrics(SM_CXSCREEN),
-                                          GetSystemMetrics(SM_CYSCREEN));
+                                          GetSystemMetrics(SM_CYSCREEN), scale);
     LayOutPicture(desktop.get(), size, grid);
     desktop.reset();
     PresentAll(nullptr);
 
     CrtRandom random(GetTickCount());
-    SlidingPuzzle puzzle(grid, random);
+    // The preview's slides keep their one pixel a step.
+    SlidingPuzzle puzzle(grid, random, mode == Preview ? DisplayScale{} : scale);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     const DWORD pause = 110 - 10 * settings.speed;
 

@@ -1,16 +1,32 @@
 #include "SlidingPuzzle.h"
 
+#include <algorithm>
+
 void TileSlide::Advance() {
-    const SlideDirection step = SlideDirections[direction];
-    strip.left -= step.columnStep;
-    strip.right -= step.columnStep;
-    strip.top -= step.rowStep;
-    strip.bottom -= step.rowStep;
-    tileX -= step.columnStep;
-    tileY -= step.rowStep;
+    // The strip goes along with the tile, and is fitted to each next step.
+    const std::int32_t dx = nextX() - tileX;
+    const std::int32_t dy = nextY() - tileY;
+    tileX += dx;
+    tileY += dy;
+    strip = {strip.left + dx, strip.top + dy, strip.right + dx, strip.bottom + dy};
+    ++stepsTaken;
+    if (!Done()) strip = LeavingStrip();
 }
 
-SlidingPuzzle::SlidingPuzzle(const TileGrid& grid, CrtRandom& random) : grid_(grid) {
+PixelRect TileSlide::LeavingStrip() const {
+    const std::int32_t d = stepDistance();
+    const std::int32_t tx = tileX;
+    const std::int32_t ty = tileY;
+    switch (direction) {
+    case 0: return {tx, ty, tx + d, ty + tileHeight};
+    case 1: return {tx, ty, tx + tileWidth, ty + d};
+    case 2: return {tx + tileWidth - d, ty, tx + tileWidth, ty + tileHeight};
+    default: return {tx, ty + tileHeight - d, tx + tileWidth, ty + tileHeight};
+    }
+}
+
+SlidingPuzzle::SlidingPuzzle(const TileGrid& grid, CrtRandom& random, DisplayScale scale)
+    : grid_(grid), scale_(scale) {
     if (grid_.columns <= 0 || grid_.rows <= 0) return;
     holeColumn_ = random.Next() % grid_.columns;
     holeRow_ = random.Next() % grid_.rows;
@@ -30,22 +46,16 @@ std::optional<TileSlide> SlidingPuzzle::BeginMove(CrtRandom& random) {
     }
     previousDirection_ = direction;
 
-    const std::int32_t width = grid_.tileWidth;
-    const std::int32_t height = grid_.tileHeight;
     TileSlide slide{};
     slide.direction = direction;
-    slide.holeX = holeColumn_ * width;
-    slide.holeY = holeRow_ * height;
-    slide.tileX = column * width;
-    slide.tileY = row * height;
-    const std::int32_t tx = slide.tileX;
-    const std::int32_t ty = slide.tileY;
-    switch (direction) {
-    case 0: slide.strip = {tx, ty, tx + 1, ty + height}; break;
-    case 1: slide.strip = {tx, ty, tx + width, ty + 1}; break;
-    case 2: slide.strip = {tx + width - 1, ty, tx + width, ty + height}; break;
-    default: slide.strip = {tx, ty + height - 1, tx + width, ty + height}; break;
-    }
+    slide.tileWidth = grid_.tileWidth;
+    slide.tileHeight = grid_.tileHeight;
+    slide.holeX = holeColumn_ * slide.tileWidth;
+    slide.holeY = holeRow_ * slide.tileHeight;
+    slide.tileX = column * slide.tileWidth;
+    slide.tileY = row * slide.tileHeight;
+    slide.stepCount = std::max(scale_.Unscaled(slide.length()), 1);
+    slide.strip = slide.LeavingStrip();
     return slide;
 }
 

@@ -30,13 +30,14 @@ std::int32_t StepDraw(CrtRandom& random, std::int32_t margin) {
 }  // namespace
 
 SpotField MakeSpotField(std::int32_t size, bool preview, std::int32_t clientWidth, std::int32_t clientHeight,
-                        std::int32_t screenWidth) {
+                        std::int32_t screenWidth, DisplayScale scale) {
     SpotField field;
     field.width = std::max(clientWidth, 0);
     field.height = std::max(clientHeight, 0);
-    field.margin = preview ? kPreviewMargin : kFullScreenMargin;
+    // The margin bounds the steps, so the steps scale with it.
+    field.margin = preview ? kPreviewMargin : scale.Span(kFullScreenMargin);
 
-    std::int64_t radius = size;
+    std::int64_t radius = scale.Length(size);
     if (preview && screenWidth > 0) radius = radius * field.width / screenWidth;
     std::int64_t diameter = std::max<std::int64_t>(2 * radius, 2);
 

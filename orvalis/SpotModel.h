@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DisplayScale.h"
 #include "Random.h"
 
 enum class SpotShape : std::int16_t { Circle = 0, Ellipse = 1, Star = 2, Square = 3 };
@@ -49,14 +50,15 @@ struct SpotField {
 constexpr std::int32_t kFullScreenMargin = 32;
 constexpr std::int32_t kPreviewMargin = 8;
 
-// The field for a client area. In a preview the size is scaled by the
-// preview's share of the screen width. The diameter is twice the (scaled)
-// size and at least 2; where the client area is too small for that diameter
+// The field for a client area. The size (a radius at 100%) and the full
+// screen's margin scale with the display; in a preview the scaled size is
+// then shrunk by the preview's share of the screen width, and the preview's
+// margin stays. The diameter is twice the (scaled) size and at least 2; where the client area is too small for that diameter
 // to leave at least two start positions per axis, it shrinks (staying even)
 // until it does. A client area narrower or lower than 4 pixels has room for
 // no spot at all: diameter 0.
 SpotField MakeSpotField(std::int32_t size, bool preview, std::int32_t clientWidth, std::int32_t clientHeight,
-                        std::int32_t screenWidth);
+                        std::int32_t screenWidth, DisplayScale scale = DisplayScale{});
 
 // A new spot, drawing its values from random in this order: x, y, dx, dy,
 // shape, phase, direction. Only shapes whose bit is set in shapeMask are

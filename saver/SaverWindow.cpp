@@ -38,6 +38,10 @@ UniquePowerNotification RegisterDisplayState(HWND window) {
     return UniquePowerNotification(registerNotification(window, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE));
 }
 
+// GetDpiForMonitor of shcore.dll (Windows 8.1 on), asked for the effective DPI.
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int type, UINT* dpiX, UINT* dpiY);
+constexpr int kEffectiveDpi = 0;
+
 const char* ClassNameOf(SaverMode mode) {
     return mode == FullScreen ? kFullScreenClass : kPreviewClass;
 }
@@ -74,6 +78,25 @@ void PowerNotificationCloser::operator()(HPOWERNOTIFY notification) const {
     if (const auto unregister =
             User32Function<decltype(&UnregisterPowerSettingNotification)>("UnregisterPowerSettingNotification"))
         unregister(notification);
+}
+
+UINT DpiOfWindow(HWND window) {
+    // Windows 10 1607 on: the DPI of the window's monitor, as the window sees it.
+    if (const auto forWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow"))
+        if (const UINT dpi = forWindow(window)) return dpi;
+    // Windows 8.1 on: the DPI of the monitor the window is on.
+    if (const UniqueLibrary shcore{LoadLibraryA("shcore.dll")}) {
+        const auto forMonitor = reinterpret_cast<GetDpiForMonitorFn>(
+            reinterpret_cast<void*>(GetProcAddress(shcore.get(), "GetDpiForMonitor")));
+        UINT dpiX = 0, dpiY = 0;
+        if (forMonitor != nullptr &&
+            SUCCEEDED(forMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &dpiX, &dpiY)) &&
+            dpiX != 0)
+            return dpiX;
+    }
+    // Older systems have one DPI for every monitor.
+    const WindowDC screen(nullptr);
+    return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSX));
 }
 
 bool ScreenSaver::RegisterSaverClass() const {

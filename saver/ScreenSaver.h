@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "DisplayScale.h"
 #include "FramePacer.h"
 #include "Handles.h"
 #include "PresentBatch.h"
@@ -76,6 +77,10 @@ LANGID DialogLanguageFor(LANGID userInterfaceLanguage);
 // resource loader's fallback to other languages is never asked.
 const DLGTEMPLATE* FindDialogTemplate(HINSTANCE module, WORD id, LANGID language);
 
+// The DPI of the monitor a window is on: GetDpiForWindow where the system has
+// it, else GetDpiForMonitor, else the screen's LOGPIXELSX.
+UINT DpiOfWindow(HWND window);
+
 // The format of a top-down DIB section of 32 bits per pixel.
 BITMAPINFO TopDown32BitFormat(int width, int height);
 
@@ -116,6 +121,12 @@ public:
     LRESULT HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam);
 
     // --- Render thread ---
+    // The scale of the monitor the saver window draws on: every length of
+    // the effect, from its settings or its own constants, is at 100% and
+    // multiplied by it. Each window asks for its own monitor.
+    DisplayScale displayScale() const { return DisplayScale(static_cast<int>(windowDpi(window))); }
+    // Seam for tests: the DPI of a window's monitor.
+    std::function<UINT(HWND)> windowDpi = DpiOfWindow;
     void StartFrameTimer(DWORD periodMs) { pacer_.StartFrameTimer(periodMs); }
     void WaitNextFrame() { pacer_.WaitNextFrame(); }
     void InterruptibleSleep(DWORD ms) { pacer_.InterruptibleSleep(ms); }

@@ -13,13 +13,13 @@ std::int32_t ScaleToPreview(std::int32_t size, std::int32_t client, std::int32_t
 }  // namespace
 
 TileGrid ComputeTileGrid(const TileSettings& settings, std::int32_t width, std::int32_t height, SaverMode mode,
-                         std::int32_t screenWidth, std::int32_t screenHeight) {
+                         std::int32_t screenWidth, std::int32_t screenHeight, DisplayScale scale) {
     TileGrid grid;
-    grid.tileWidth = settings.cx;
-    grid.tileHeight = settings.cy;
+    grid.tileWidth = scale.Length(settings.cx);
+    grid.tileHeight = scale.Length(settings.cy);
     if (mode == SaverMode::Preview) {
-        grid.tileWidth = ScaleToPreview(settings.cx, width, screenWidth);
-        grid.tileHeight = ScaleToPreview(settings.cy, height, screenHeight);
+        grid.tileWidth = ScaleToPreview(grid.tileWidth, width, screenWidth);
+        grid.tileHeight = ScaleToPreview(grid.tileHeight, height, screenHeight);
     }
     grid.tileWidth = std::max(grid.tileWidth, TileSettings::kTileSizes.low);
     grid.tileHeight = std::max(grid.tileHeight, TileSettings::kTileSizes.low);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "CommandLine.h"
+#include "DisplayScale.h"
 #include "TileSettings.h"
 
 struct TileGrid {
@@ -23,9 +24,10 @@ struct TileGrid {
     std::int32_t coveredHeight() const { return rows * tileHeight; }
 };
 
-// The grid for a client area of width by height. A preview shrinks the tiles
-// by the preview's scale against the screen (multiply, then divide), so it
-// shows about as many tiles as the full screen would; no tile is ever smaller
-// than 8 by 8. A screen size that is not positive leaves the tiles unscaled.
+// The grid for a client area of width by height. The tile size (at 100%)
+// scales with the display. A preview then shrinks the tiles by the preview's
+// share of the screen (multiply, then divide), so it shows about as many
+// tiles as the full screen would; no tile is ever smaller than 8 by 8. A
+// screen size that is not positive leaves the tiles unshrunk.
 TileGrid ComputeTileGrid(const TileSettings& settings, std::int32_t width, std::int32_t height, SaverMode mode,
-                         std::int32_t screenWidth, std::int32_t screenHeight);
+                         std::int32_t screenWidth, std::int32_t screenHeight, DisplayScale scale = DisplayScale{});

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-VadiGridSize FitVadiGrid(int clientWidth, int clientHeight, int width) {
-    for (int w = width; w >= 1; --w) {
-        const int columns = (clientWidth - 1) / w;
-        const int rows = (clientHeight - 1) / w;
+VadiGridSize FitVadiGrid(int clientWidth, int clientHeight, int width, int wall) {
+    for (int w = width; w >= wall && w >= 1; --w) {
+        const int columns = (clientWidth - wall) / w;
+        const int rows = (clientHeight - wall) / w;
         if (columns >= kMinMazeCells && rows >= kMinMazeCells) return {columns, rows, w};
     }
     return {0, 0, width};

@@ -10,7 +10,8 @@
 // Geometry, with W the passage width in pixels: cell (x, y) is the W by W
 // square at (x*W, y*W); post (x, y), 0 <= x <= columns, 0 <= y <= rows, is the
 // grid corner at (x*W, y*W). A wall joins two neighbouring posts and is drawn
-// on the top row or the left column of the cell below or right of it. The
+// on the top rows or the left columns of the cell below or right of it (one
+// at 100% of display scale, as many as the scale makes of one). The
 // entrance is the left side of cell (0, 0), the exit the right side of cell
 // (columns - 1, rows - 1).
 
@@ -48,11 +49,12 @@ struct VadiGridSize {
     int width;  // the passage width, lowered until the maze fits
 };
 
-// Cells of `width` pixels that fit in the client area, one pixel kept for the
-// right and bottom frame lines. The width is lowered one pixel at a time until
-// at least 4 by 4 cells fit. When no width does (a client area under 5 pixels
-// either way) the result has 0 columns and 0 rows and the width unchanged.
-VadiGridSize FitVadiGrid(int clientWidth, int clientHeight, int width);
+// Cells of `width` pixels that fit in the client area, `wall` pixels (the
+// thickness of a wall) kept for the right and bottom frame lines. The width is
+// lowered one pixel at a time, down to the wall's thickness, until at least 4
+// by 4 cells fit. When no width does (a client area under 5 pixels either way
+// with walls of 1) the result has 0 columns and 0 rows and the width unchanged.
+VadiGridSize FitVadiGrid(int clientWidth, int clientHeight, int width, int wall = 1);
 
 // Directions of growth, u = 0 right, 1 down, 2 left, 3 up.
 struct GrowthDirection {

@@ -16,6 +16,23 @@ using UniquePen = UniqueGdiObject<HPEN>;
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr DWORD kPauseMs = 1000;
 
+// Fills a rectangle with the context's pen, one line per row or column: a pen
+// keeps the wall colour exact on a palette display, where a brush may dither.
+void DrawWithPen(HDC dc, const RECT& area) {
+    const bool wide = area.right - area.left >= area.bottom - area.top;
+    if (wide) {
+        for (int y = area.top; y < area.bottom; ++y) {
+            MoveToEx(dc, area.left, y, nullptr);
+            LineTo(dc, area.right, y);
+        }
+    } else {
+        for (int x = area.left; x < area.right; ++x) {
+            MoveToEx(dc, x, area.top, nullptr);
+            LineTo(dc, x, area.bottom);
+        }
+    }
+}
+
 }  // namespace
 
 VadiSaver::VadiSaver() : ScreenSaver(IDD_VADI_SETTINGS) {}
@@ -51,7 +68,10 @@ void VadiSaver::Run() {
 
 void VadiSaver::SizeGrid() {
     const SIZE client = GetClientSize();
-    const VadiGridSize grid = FitVadiGrid(client.cx, client.cy, settings.width);
+    // The preview fits the width to its own small window, in its own pixels.
+    const DisplayScale scale = mode == Preview ? DisplayScale{} : displayScale();
+    wallThickness = scale.Length(1);
+    const VadiGridSize grid = FitVadiGrid(client.cx, client.cy, scale.Length(settings.width), wallThickness);
     settings.width = grid.width;
     maze.Resize(grid.columns, grid.rows);
 }
@@ -74,15 +94,8 @@ void VadiSaver::BuildWallTiles(COLORREF color) {
     for (std::size_t i = 0; i < 4; ++i) {
         const SelectionGuard tile(memory.get(), wallTiles[i].get());
         PatBlt(memory.get(), 0, 0, w, w, PATCOPY);
-        // Lines stop short of their end and are clipped to the tile: W pixels each.
-        if (i & kTopWall) {
-            MoveToEx(memory.get(), 0, 0, nullptr);
-            LineTo(memory.get(), w + 1, 0);
-        }
-        if (i & kLeftWall) {
-            MoveToEx(memory.get(), 0, 0, nullptr);
-            LineTo(memory.get(), 0, w + 1);
-        }
+        if (i & kTopWall) DrawWithPen(memory.get(), {0, 0, w, wallThickness});
+        if (i & kLeftWall) DrawWithPen(memory.get(), {0, 0, wallThickness, w});
     }
 }
 
@@ -93,8 +106,8 @@ void VadiSaver::BuildTrailTiles(COLORREF color) {
     const UniqueMemoryDC trail(CreateCompatibleDC(nullptr));
     for (std::size_t i = 0; i < 4; ++i) {
         RECT inside{0, 0, w, w};
-        if (i & kTopWall) inside.top = 1;
-        if (i & kLeftWall) inside.left = 1;
+        if (i & kTopWall) inside.top = wallThickness;
+        if (i & kLeftWall) inside.left = wallThickness;
         const SelectionGuard source(wall.get(), wallTiles[i].get());
         const SelectionGuard target(trail.get(), trailTiles[i].get());
         BitBlt(trail.get(), 0, 0, w, w, wall.get(), 0, 0, SRCCOPY);
@@ -116,17 +129,16 @@ void VadiSaver::GenerateVadi() {
     const int bottom = maze.rows() * w;
     maze.StartGeneration();
     {
-        // The frame; a line stops short of its end point, which leaves the
-        // entrance (left of the first row) and the exit (right of the last) open.
+        // The frame, open at the entrance (left of the first row, below its
+        // top wall) and at the exit (right of the last row, below its top wall).
+        const int t = wallThickness;
         const UniquePen pen(CreatePen(PS_SOLID, 0, settings.wallColor));
         const BufferDraw buffer(*this);
         const SelectionGuard line(buffer.dc(), pen.get());
-        MoveToEx(buffer.dc(), 0, 0, nullptr);
-        LineTo(buffer.dc(), right, 0);
-        LineTo(buffer.dc(), right, bottom - w + 1);
-        MoveToEx(buffer.dc(), right, bottom, nullptr);
-        LineTo(buffer.dc(), 0, bottom);
-        LineTo(buffer.dc(), 0, w - 1);
+        DrawWithPen(buffer.dc(), {0, 0, right + t, t});
+        DrawWithPen(buffer.dc(), {right, 0, right + t, bottom - w + t});
+        DrawWithPen(buffer.dc(), {0, bottom, right + t, bottom + t});
+        DrawWithPen(buffer.dc(), {0, w, t, bottom + t});
     }
     PresentAll(nullptr);
 

@@ -38,6 +38,8 @@ public:
     void WalkVadi();                       // walks it from the entrance to the exit
 
     VadiSettings settings{};
+    // In pixels: one at 100% of display scale (SizeGrid scales the width too).
+    int wallThickness = 1;
     VadiMaze maze;
     // Indexed by a cell's top and left wall bits.
     std::array<UniqueBitmap, 4> wallTiles;

@@ -33,8 +33,16 @@ bool PixelFall::CanFall(int width, int height) {
     return width >= 1 && width <= 65536 && height >= 4 && height <= 16384;
 }
 
+GrainLayout GrainLayout::ForScale(int width, int height, DisplayScale scale) {
+    const auto grains = [&](int pixels) { return pixels <= 0 ? 0 : std::clamp(scale.Unscaled(pixels), 1, pixels); };
+    return {width, height, grains(width), grains(height)};
+}
+
 PixelFall::PixelFall(int width, int height, std::int32_t gravity, ZariRandom& random)
-    : width(width), height(height), gravity(gravity), random(random) {
+    : PixelFall(GrainLayout::OnePixel(width, height), gravity, random) {}
+
+PixelFall::PixelFall(const GrainLayout& layout, std::int32_t gravity, ZariRandom& random)
+    : layout(layout), width(layout.columns), height(layout.rows), gravity(gravity), random(random) {
     if (!CanFall(width, height)) return;
     ringSize_ = height / 2;
     const auto columns = static_cast<std::size_t>(width);
@@ -111,6 +119,15 @@ void PixelFall::MoveParticle(const PixelSurface& surface, FallOffSink& sink, int
     particle.vel += gravity;
     const int newRow = particle.pos >> 16;
 
+    if (!layout.OnePixelGrains()) {
+        MoveGrain(surface, column, oldRow, newRow);
+        if (newRow >= height) {
+            sink.PixelFellOff(column, oldRow);
+            if (++tail[c] == ringSize_) tail[c] = 0;
+            if (standing[c] == 0 && head[c] == tail[c]) --unfinishedColumns;
+        }
+        return;
+    }
     const int bytes = surface.bytesPerPixel;
     std::uint8_t* const from = surface.pixels + oldRow * surface.rowBytes + static_cast<std::ptrdiff_t>(column) * bytes;
     if (newRow >= height) {
@@ -129,4 +146,22 @@ void PixelFall::MoveParticle(const PixelSurface& surface, FallOffSink& sink, int
         std::memcpy(to, from, 3);
         std::memset(from, 0, 3);
     }
+}
+
+void PixelFall::MoveGrain(const PixelSurface& surface, int column, int oldRow, int newRow) const {
+    if (newRow == oldRow) return;
+    const int bytes = surface.bytesPerPixel;
+    const auto blockBytes = static_cast<std::size_t>(layout.Left(column + 1) - layout.Left(column)) * bytes;
+    std::uint8_t* const left = surface.pixels + static_cast<std::ptrdiff_t>(layout.Left(column)) * bytes;
+    const auto row = [&](int y) { return left + y * surface.rowBytes; };
+    const int fromTop = layout.Top(oldRow);
+    const int fromHeight = layout.Top(oldRow + 1) - fromTop;
+    if (newRow < height) {
+        // Blocks of two rows apart never overlap. Where their heights differ,
+        // the rows of the old block are spread over the new one.
+        const int toTop = layout.Top(newRow);
+        const int toHeight = layout.Top(newRow + 1) - toTop;
+        for (int y = 0; y < toHeight; ++y) std::memcpy(row(toTop + y), row(fromTop + y * fromHeight / toHeight), blockBytes);
+    }
+    for (int y = 0; y < fromHeight; ++y) std::memset(row(fromTop + y), 0, blockBytes);
 }

@@ -8,10 +8,18 @@
 // One fall: BeginFall with a column picker, then Step (or ReleasePhase and
 // MovePhase) while Falling(). The window side copies the band from BandTop()
 // to the bottom edge after every step.
+//
+// What falls are grains: one pixel each at 100% of display scale; at a scale
+// s, a grid as large as the image at 100% lies over the pixels, and each
+// grain is a block of about s by s pixels (GrainLayout). Columns, rows,
+// particles and BandTop() count grains; the fall takes as many steps at
+// every scale and looks the same.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "DisplayScale.h"
 
 // Zari's own generator: state = state * 1566083941 + 54321 (mod 2^32); a
 // draw for n takes the top 16 bits as a fraction of 65536 of n.
@@ -56,8 +64,32 @@ struct PixelSurface {
     int bytesPerPixel;  // 1 (palette index) or 3
 };
 
-// Told of every pixel that drops off the bottom edge (after it was set to 0 in
-// the array), so a drawing surface can black it out through its own means too.
+// How the grains lie on the pixels: grain column c covers the pixel columns
+// from Left(c) up to Left(c + 1), grain row r the pixel rows from Top(r) up to
+// Top(r + 1). Blocks of one size where the scale divides the image, else of
+// two sizes one pixel apart, spread evenly.
+struct GrainLayout {
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    int columns = 0;
+    int rows = 0;
+
+    // One grain a pixel.
+    static GrainLayout OnePixel(int width, int height) { return {width, height, width, height}; }
+    // A grid of the image's size at 100% (at least one grain each way, never
+    // more grains than pixels) over width by height pixels.
+    static GrainLayout ForScale(int width, int height, DisplayScale scale);
+
+    bool OnePixelGrains() const { return columns == pixelWidth && rows == pixelHeight; }
+    int Left(int column) const {
+        return columns == 0 ? 0 : static_cast<int>(std::int64_t{column} * pixelWidth / columns);
+    }
+    int Top(int row) const { return rows == 0 ? 0 : static_cast<int>(std::int64_t{row} * pixelHeight / rows); }
+};
+
+// Told of every grain that drops off the bottom edge (after its pixels were
+// set to 0 in the array), so a drawing surface can black it out through its
+// own means too. Column and row count grains.
 class FallOffSink {
 public:
     virtual void PixelFellOff(int column, int row) = 0;
@@ -76,9 +108,12 @@ public:
     // draw; at most 16384 rows, which keeps the 16.16 positions in range.
     static bool CanFall(int width, int height);
 
-    // Allocates the rings for a width by height image (nothing when CanFall
-    // says no: every fall on such a size is over before it begins).
+    // Allocates the rings for a width by height image of one-pixel grains
+    // (nothing when CanFall says no: every fall on such a size is over before
+    // it begins).
     PixelFall(int width, int height, std::int32_t gravity, ZariRandom& random);
+    // The same for the grid of grains of layout (CanFall on its columns and rows).
+    PixelFall(const GrainLayout& layout, std::int32_t gravity, ZariRandom& random);
     PixelFall(const PixelFall&) = delete;
     PixelFall& operator=(const PixelFall&) = delete;
 
@@ -105,8 +140,9 @@ public:
     int BandTop() const { return minStanding - 1; }
     int ringSize() const { return ringSize_; }
 
-    const int width;
-    const int height;
+    const GrainLayout layout;
+    const int width;   // grain columns
+    const int height;  // grain rows
     const std::int32_t gravity;
     ZariRandom& random;
     ColumnPicker picker = PickUniform;
@@ -121,5 +157,8 @@ public:
     int minStanding = 0;           // the smallest standing of this fall
 
 private:
+    // MoveParticle's pixel work for grains larger than a pixel.
+    void MoveGrain(const PixelSurface& surface, int column, int oldRow, int newRow) const;
+
     int ringSize_ = 0;  // N = H / 2 slots a ring, holding up to N - 1 particles
 };

@@ -11,14 +11,22 @@ const char kZariAuthorUrl[] = "mailto:zr@vostik.test";
 
 namespace {
 
-// Blacks out a fallen pixel through the buffer's context as well.
+// Blacks out a fallen grain through the buffer's context as well.
 class BufferFallOffSink : public FallOffSink {
 public:
-    explicit BufferFallOffSink(HDC dc) : dc_(dc) {}
-    void PixelFellOff(int column, int row) override { SetPixelV(dc_, column, row, RGB(0, 0, 0)); }
+    BufferFallOffSink(HDC dc, const GrainLayout& layout) : dc_(dc), layout_(layout) {}
+    void PixelFellOff(int column, int row) override {
+        if (layout_.OnePixelGrains()) {
+            SetPixelV(dc_, column, row, RGB(0, 0, 0));
+            return;
+        }
+        const int left = layout_.Left(column), top = layout_.Top(row);
+        PatBlt(dc_, left, top, layout_.Left(column + 1) - left, layout_.Top(row + 1) - top, BLACKNESS);
+    }
 
 private:
     HDC dc_;
+    const GrainLayout& layout_;
 };
 
 }  // namespace
@@ -39,12 +47,17 @@ void ZariSaver::Run() {
     // Nothing can fall on a client area too small for a ring to hold a
     // particle, without a DIB to write to, on a DIB smaller than the area the
     // fall writes, or without memory for the rings.
-    if (pixels == nullptr || !desktopImage || !PixelFall::CanFall(width, height) || !SurfaceHolds(width, height))
+    // At a display scale above 100% grains of about that scale squared fall
+    // (the preview keeps its pixels).
+    const GrainLayout layout = mode == Preview ? GrainLayout::OnePixel(width, height)
+                                               : GrainLayout::ForScale(width, height, displayScale());
+    if (pixels == nullptr || !desktopImage || !PixelFall::CanFall(layout.columns, layout.rows) ||
+        !SurfaceHolds(width, height))
         ShowBlackUntilStopped();
     gravity = mode == Preview ? PixelFall::kPreviewGravity : PixelFall::kFullScreenGravity;
     std::unique_ptr<PixelFall> rings;
     try {
-        rings = std::make_unique<PixelFall>(width, height, gravity, random);
+        rings = std::make_unique<PixelFall>(layout, gravity, random);
     } catch (const std::bad_alloc&) {
         ShowBlackUntilStopped();
     }
@@ -84,11 +97,12 @@ void ZariSaver::Step() {
     {
         BufferDraw buffer(*this);
         GdiFlush();  // the copies above land before the pixels are written directly
-        BufferFallOffSink sink(buffer.dc());
+        BufferFallOffSink sink(buffer.dc(), fall->layout);
         const PixelSurface surface{pixels, surfaceInfo.dsBm.bmWidthBytes, surfaceInfo.dsBm.bmBitsPixel / 8};
         fall->MovePhase(surface, sink);
     }
-    const int bandTop = fall->BandTop();
+    const int bandRow = fall->BandTop();
+    const int bandTop = bandRow < 0 ? bandRow : fall->layout.Top(bandRow);
     PresentRect(0, bandTop, width, height - bandTop, nullptr);
     CheckStop();
 }

@@ -1,6 +1,8 @@
 #include "FlyingTiles.h"
 
-std::int32_t VelocitySpan(SaverMode mode) { return mode == SaverMode::Preview ? 8 : 32; }
+std::int32_t VelocitySpan(SaverMode mode, DisplayScale scale) {
+    return mode == SaverMode::Preview ? 8 : scale.Span(32);
+}
 
 std::int32_t DrawStep(CrtRandom& random, std::int32_t span) {
     const std::int32_t half = span / 2;
@@ -11,13 +13,13 @@ std::int32_t DrawStep(CrtRandom& random, std::int32_t span) {
 }
 
 void FlyingTiles::Start(const TileGrid& grid, std::int32_t width, std::int32_t height, SaverMode mode,
-                        CrtRandom& random) {
+                        CrtRandom& random, DisplayScale scale) {
     grid_ = grid;
     width_ = width;
     height_ = height;
     tiles_.clear();
     tiles_.reserve(static_cast<std::size_t>(grid.cellCount()));
-    const std::int32_t span = VelocitySpan(mode);
+    const std::int32_t span = VelocitySpan(mode, scale);
     for (std::int32_t column = 0; column < grid.columns; ++column) {
         for (std::int32_t row = 0; row < grid.rows; ++row) {
             FlyingTile tile{};

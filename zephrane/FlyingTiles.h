@@ -20,9 +20,9 @@ struct FlyingTile {
     std::int32_t dy;
 };
 
-// Steps are drawn from -span/2 to span/2 - 1: 32 wide on the full screen,
-// 8 wide in the small preview.
-std::int32_t VelocitySpan(SaverMode mode);
+// Steps are drawn from -span/2 to span/2 - 1: 32 wide on the full screen at
+// 100%, scaling with the display; 8 wide in the small preview.
+std::int32_t VelocitySpan(SaverMode mode, DisplayScale scale = DisplayScale{});
 
 // rand() % span - span / 2, drawn again until it is not 0.
 std::int32_t DrawStep(CrtRandom& random, std::int32_t span);
@@ -33,7 +33,8 @@ public:
     // (i, j) has index i * rows + j, which is also the drawing order), and
     // draws each tile's dx, then its dy. The edges are those of a client area
     // of width by height.
-    void Start(const TileGrid& grid, std::int32_t width, std::int32_t height, SaverMode mode, CrtRandom& random);
+    void Start(const TileGrid& grid, std::int32_t width, std::int32_t height, SaverMode mode, CrtRandom& random,
+               DisplayScale scale = DisplayScale{});
 
     // One frame's movement of every tile. A tile that has gone past an edge
     // turns back without being pulled inside: it is drawn once up to one step

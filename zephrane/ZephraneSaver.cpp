@@ -22,11 +22,12 @@ void ZephraneSaver::Fly(UniqueBitmap picture) {
             PublishBackBuffer(std::move(buffer));
     EnsureBackBuffer();
     LoadSettings(settings);
+    const DisplayScale scale = displayScale();
     const TileGrid grid = ComputeTileGrid(settings, size.cx, size.cy, mode, GetSystemMetrics(SM_CXSCREEN),
-                                          GetSystemMetrics(SM_CYSCREEN));
+                                          GetSystemMetrics(SM_CYSCREEN), scale);
     CrtRandom random(GetTickCount());
     try {
-        tiles.Start(grid, size.cx, size.cy, mode, random);
+        tiles.Start(grid, size.cx, size.cy, mode, random, scale);
     } catch (const std::bad_alloc&) {
         tiles = FlyingTiles{};  // no memory for the tiles: black frames
     }

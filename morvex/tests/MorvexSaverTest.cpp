@@ -94,6 +94,59 @@ TEST_F(MorvexSaverTest, AfterAnyNumberOfMovesEveryTileButOneIsThereOnce) {
     }
 }
 
+TEST_F(MorvexSaverTest, TilesAndSlideStepsScaleWithTheDisplay) {
+    SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
+    // The same screen at 100%, 150% and 200%: the same 10 by 7 tiles of 8 at
+    // 100%; a move takes its 8 steps at every scale, each as long on the
+    // glass, and leaves one black cell of a tile's size.
+    StoreSettings(10, 8, 8);
+    const struct {
+        UINT dpi;
+        int width, height;
+        int tile;
+    } cases[] = {{96, 84, 60, 8}, {144, 126, 90, 12}, {192, 168, 120, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+        saver.stopRequested = false;
+        saver.backBuffer.reset();
+        saver.windowDpi = [dpi = c.dpi](HWND) { return dpi; };
+        const int moves = 3;
+        const std::vector<COLORREF> pixels = Play(c.width, c.height, moves, 10);
+        int steps = 0;
+        for (std::uint32_t slice : sleeps) {
+            if (slice == 0) {
+                ++steps;
+                continue;
+            }
+            EXPECT_EQ(8, steps);
+            steps = 0;
+        }
+        const int columns = 10, rows = 7;
+        int black = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const COLORREF pixel = pixels[y * c.width + x];
+                if (x >= columns * c.tile || y >= rows * c.tile) {
+                    ASSERT_EQ(RGB(0, 0, 0), pixel) << "margin " << x << "," << y;
+                    continue;
+                }
+                if (pixel == RGB(0, 0, 0)) {
+                    ++black;
+                    continue;
+                }
+                // Every other pixel is in place within a tile that came from a cell.
+                const int left = x / c.tile * c.tile, top = y / c.tile * c.tile;
+                const COLORREF corner = pixels[top * c.width + left];
+                ASSERT_EQ(0, GetRValue(corner) % c.tile);
+                ASSERT_EQ(0, GetGValue(corner) % c.tile);
+                ASSERT_EQ(PatternColor(GetRValue(corner) + x - left, GetGValue(corner) + y - top), pixel)
+                    << x << "," << y;
+            }
+        }
+        EXPECT_EQ(c.tile * c.tile, black);  // the hole
+    }
+}
+
 TEST_F(MorvexSaverTest, PixelStepsAndPauseFollowTheSpeed) {
     const struct {
         DWORD speed;

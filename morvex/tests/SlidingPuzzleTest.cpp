@@ -251,4 +251,64 @@ TEST(SlidingPuzzleTest, AfterAnyNumberOfMovesEveryTileButOneIsThereOnce) {
     }
 }
 
+// At a display scale the tiles are larger, and a slide moves them by as
+// many steps as they have pixels at 100%: steps of the scale's size, or of
+// two sizes one pixel apart where it is not whole, so that the slide keeps
+// its speed on the glass. The picture comes out as with steps of one pixel.
+TEST(SlidingPuzzleTest, AtADisplayScaleASlideTakesTheStepsOfItsTileAt100Percent) {
+    const struct {
+        int dpi;
+        std::int32_t cx, cy;  // at 100%
+    } cases[] = {{120, 8, 9}, {144, 8, 7}, {168, 9, 8}, {192, 8, 8}, {96, 8, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+        const DisplayScale scale(c.dpi);
+        const TileGrid grid = Grid(scale.Length(c.cx), scale.Length(c.cy), 4, 3);
+        const std::int32_t width = grid.coveredWidth(), height = grid.coveredHeight();
+        Picture picture(width, height);
+        for (std::int32_t y = 0; y < height; ++y)
+            for (std::int32_t x = 0; x < width; ++x) picture.at(x, y) = y * width + x + 1;
+        CrtRandom random(99);
+        SlidingPuzzle puzzle(grid, random, scale);
+        for (int move = 0; move < 12; ++move) {
+            std::optional<TileSlide> slide = puzzle.BeginMove(random);
+            ASSERT_TRUE(slide.has_value());
+            const bool sideways = SlideDirections[slide->direction].columnStep != 0;
+            const std::int32_t length = sideways ? grid.tileWidth : grid.tileHeight;
+            const std::int32_t fromX = slide->tileX, fromY = slide->tileY;
+            std::vector<std::int32_t> tile;
+            for (std::int32_t y = 0; y < grid.tileHeight; ++y)
+                for (std::int32_t x = 0; x < grid.tileWidth; ++x) tile.push_back(picture.at(fromX + x, fromY + y));
+
+            std::int32_t steps = 0, travelled = 0;
+            while (!slide->Done()) {
+                const std::int32_t distance = slide->stepDistance();
+                EXPECT_GE(distance, length / (sideways ? c.cx : c.cy));
+                EXPECT_LE(distance, (length + (sideways ? c.cx : c.cy) - 1) / (sideways ? c.cx : c.cy));
+                // The strip is what the tile leaves: as wide as the step, on its trailing edge.
+                const PixelRect& strip = slide->strip;
+                EXPECT_EQ(distance, sideways ? strip.right - strip.left : strip.bottom - strip.top);
+                picture.Copy(slide->tileX, slide->tileY, slide->nextX(), slide->nextY(), grid.tileWidth,
+                             grid.tileHeight);
+                picture.Fill(strip);
+                slide->Advance();
+                travelled += distance;
+                ASSERT_LE(++steps, 1000);
+            }
+            EXPECT_EQ(sideways ? c.cx : c.cy, steps);
+            EXPECT_EQ(length, travelled);
+            // Over the move the speed is the scale's, within 5%.
+            EXPECT_NEAR(scale.dpi() / 96.0, static_cast<double>(length) / steps, 0.05 * scale.dpi() / 96.0);
+            for (std::int32_t y = 0; y < grid.tileHeight; ++y) {
+                for (std::int32_t x = 0; x < grid.tileWidth; ++x) {
+                    ASSERT_EQ(tile[static_cast<std::size_t>(y * grid.tileWidth + x)],
+                              picture.at(slide->holeX + x, slide->holeY + y));
+                    ASSERT_EQ(0, picture.at(fromX + x, fromY + y));
+                }
+            }
+            puzzle.FinishMove();
+        }
+    }
+}
+
 }  // namespace

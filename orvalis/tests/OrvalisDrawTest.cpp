@@ -109,6 +109,41 @@ TEST_F(OrvalisFrameTest, OneCircleShowsThePictureOnlyInsideItsShape) {
     EXPECT_EQ(42, saver.animation.spots()[0].y);
 }
 
+TEST_F(OrvalisFrameTest, SpotsAndTheirStepsScaleWithTheDisplay) {
+    // A size of 20 at 100%, 150% and 200%: the circle shows the picture in a
+    // diameter of 40 pixels on the glass, the steps keep their length, and
+    // the update rectangles' margin grows with them.
+    const struct {
+        UINT dpi;
+        int diameter, margin;
+    } cases[] = {{96, 40, 32}, {144, 60, 48}, {192, 80, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+        saver.windowDpi = [dpi = c.dpi](HWND) { return dpi; };
+        CrtRandom random(5);
+        saver.StartAnimation(random);
+        EXPECT_EQ(c.diameter, saver.animation.field().diameter);
+        EXPECT_EQ(c.margin, saver.animation.field().margin);
+        for (const Spot& spot : saver.animation.spots()) {
+            EXPECT_GE(std::min(spot.dx, spot.dy), -c.margin / 2);
+            EXPECT_LT(std::max(spot.dx, spot.dy), c.margin / 2);
+        }
+        const double r = c.diameter / 2.0;
+        Place({{10, 10, 1, 1, SpotShape::Circle, 0, 0}});
+        saver.DrawFrame();
+        const Pixels buffer = Buffer();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Side side = AgainstCircle(x, y, 10 + r, 10 + r, r);
+                if (side == Side::Inside) {
+                    ASSERT_EQ(PictureAt(x, y), buffer.at(x, y)) << Where(x, y);
+                } else if (side == Side::Outside) {
+                    ASSERT_EQ(kBlack, buffer.at(x, y)) << Where(x, y);
+                }
+            }
+    }
+}
+
 TEST_F(OrvalisFrameTest, OverlappingCirclesAddUpOrCancel) {
     const struct {
         const char* name;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -51,6 +52,50 @@ TEST(SpotFieldTest, DiameterFromSizeModeAndClientArea) {
         EXPECT_EQ(c.diameter, field.diameter);
         EXPECT_EQ(c.margin, field.margin);
         EXPECT_EQ(c.diameter >= 2, field.HasRoom());
+    }
+}
+
+TEST(SpotFieldTest, SizeAndStepsScaleWithTheDisplay) {
+    // The same screen at 100% to 200%: the spots and their steps keep their
+    // size on the glass. A preview shrinks the scaled size by its share of
+    // the screen, so it keeps showing the spots as large as the full screen
+    // does; its own margin stays.
+    const struct {
+        const char* name;
+        int dpi;
+        std::int32_t size;
+        bool preview;
+        std::int32_t width, height, screenWidth;
+        std::int32_t diameter, margin;
+    } cases[] = {
+        {"100%", 96, 50, false, 1024, 768, 1024, 100, 32},
+        {"125%", 120, 50, false, 1280, 960, 1280, 126, 40},  // a radius of 62.5 rounds to 63
+        {"150%", 144, 50, false, 1536, 1152, 1536, 150, 48},
+        {"175%", 168, 50, false, 1792, 1344, 1792, 176, 56},
+        {"200%", 192, 50, false, 2048, 1536, 2048, 200, 64},
+        {"200%, largest size", 192, 128, false, 3840, 2160, 3840, 512, 64},
+        {"smallest size at 150%", 144, 4, false, 1536, 1152, 1536, 12, 48},
+        {"still shrunk to fit", 192, 128, false, 300, 200, 300, 198, 64},
+        {"preview at 100%", 96, 50, true, 152, 114, 1024, 14, 8},
+        {"preview at 200%", 192, 50, true, 304, 228, 2048, 28, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SpotField field =
+            MakeSpotField(c.size, c.preview, c.width, c.height, c.screenWidth, DisplayScale(c.dpi));
+        EXPECT_EQ(c.diameter, field.diameter);
+        EXPECT_EQ(c.margin, field.margin);
+        // Steps run from -margin/2 to margin/2 - 1 and stay inside the margin
+        // of the update rectangles.
+        CrtRandom random(7);
+        std::int32_t lowest = 0, highest = 0;
+        for (int i = 0; i < 400; ++i) {
+            const Spot spot = MakeSpot(random, field, 15);
+            lowest = std::min({lowest, spot.dx, spot.dy});
+            highest = std::max({highest, spot.dx, spot.dy});
+        }
+        EXPECT_EQ(-c.margin / 2, lowest);
+        EXPECT_EQ(c.margin / 2 - 1, highest);
     }
 }
 

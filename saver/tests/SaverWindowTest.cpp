@@ -437,6 +437,27 @@ TEST(SaverBackBuffer, IsPublishedUnderTheDrawLockAndBlack) {
     DiscardQuitMessage();
 }
 
+// The display scale the effects ask for: the system's DPI of the window's
+// monitor (Wine has one for all, LOGPIXELSX of the screen), or the seam's
+// answer for each window, which lets windows of several scales meet in one
+// process.
+TEST(SaverDisplayScale, IsTheDpiOfTheWindowsMonitor) {
+    const TestWindow first(0, 0, 64, 48, WS_POPUP);
+    const TestWindow second(100, 0, 64, 48, WS_POPUP);
+    const WindowDC screen(nullptr);
+    const UINT systemDpi = static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSX));
+    EXPECT_EQ(systemDpi, DpiOfWindow(first.get()));
+
+    PacingSaver saver;
+    saver.window = first.get();
+    EXPECT_EQ(DisplayScale(static_cast<int>(systemDpi)), saver.displayScale());
+    saver.windowDpi = [&](HWND window) { return window == second.get() ? 192u : 120u; };
+    EXPECT_EQ(DisplayScale(120), saver.displayScale());
+    saver.window = second.get();
+    EXPECT_EQ(DisplayScale(192), saver.displayScale());
+    saver.window = nullptr;
+}
+
 }  // namespace
 
 namespace {

@@ -42,6 +42,43 @@ TEST(ComputeTileGridTest, FitsWholeTilesAndScalesThePreview) {
     }
 }
 
+TEST(ComputeTileGridTest, ScalesTheTilesWithTheDisplay) {
+    // The same screen at 100% to 200% keeps its 21 by 16 tiles of 48; a
+    // preview shrinks the scaled tiles, so it shows as many as the full screen.
+    const struct {
+        const char* name;
+        int dpi;
+        std::int32_t cx, cy;
+        std::int32_t width, height;
+        SaverMode mode;
+        std::int32_t screenWidth, screenHeight;
+        TileGrid expected;
+    } cases[] = {
+        {"100%", 96, 48, 48, 1024, 768, FullScreen, 1024, 768, {48, 48, 21, 16}},
+        {"125%", 120, 48, 48, 1280, 960, FullScreen, 1280, 960, {60, 60, 21, 16}},
+        {"150%", 144, 48, 48, 1536, 1152, FullScreen, 1536, 1152, {72, 72, 21, 16}},
+        {"175%", 168, 48, 48, 1792, 1344, FullScreen, 1792, 1344, {84, 84, 21, 16}},
+        {"200%", 192, 48, 48, 2048, 1536, FullScreen, 2048, 1536, {96, 96, 21, 16}},
+        {"smallest tiles at 125% round", 120, 8, 9, 1280, 960, FullScreen, 1280, 960, {10, 11, 128, 87}},
+        {"largest tiles at 200%", 192, 128, 128, 3840, 2160, FullScreen, 3840, 2160, {256, 256, 15, 8}},
+        {"preview at 100%", 96, 48, 48, 304, 228, Preview, 1024, 768, {14, 14, 21, 16}},
+        {"preview at 200%", 192, 48, 48, 304, 228, Preview, 2048, 1536, {14, 14, 21, 16}},
+        {"preview floor stays 8", 192, 48, 48, 152, 114, Preview, 2048, 1536, {8, 8, 19, 14}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileSettings settings;
+        settings.cx = c.cx;
+        settings.cy = c.cy;
+        const TileGrid grid = ComputeTileGrid(settings, c.width, c.height, c.mode, c.screenWidth, c.screenHeight,
+                                              DisplayScale(c.dpi));
+        EXPECT_EQ(c.expected.tileWidth, grid.tileWidth);
+        EXPECT_EQ(c.expected.tileHeight, grid.tileHeight);
+        EXPECT_EQ(c.expected.columns, grid.columns);
+        EXPECT_EQ(c.expected.rows, grid.rows);
+    }
+}
+
 TEST(ComputeTileGridTest, LeavesAMarginNarrowerThanOneTile) {
     TileSettings settings;
     const TileGrid grid = ComputeTileGrid(settings, 1024, 768, FullScreen, 1024, 768);

@@ -37,6 +37,34 @@ TEST(FitVadiGridTest, LowersTheWidthUntilFourByFourCellsFit) {
     }
 }
 
+TEST(FitVadiGridTest, KeepsRoomForTheFrameWallsOfEveryThickness) {
+    // The same screen at 100% to 200% (the width and the walls scaled by the
+    // saver) gives the same maze; a thick wall needs its pixels below and
+    // right of the last cells.
+    const struct {
+        int clientWidth, clientHeight, width, wall;
+        VadiGridSize expected;
+    } cases[] = {
+        {1024, 768, 8, 1, {127, 95, 8}},
+        {1280, 960, 10, 1, {127, 95, 10}},    // 125%: walls of 1.25 round to 1
+        {1536, 1152, 12, 2, {127, 95, 12}},   // 150%
+        {1792, 1344, 14, 2, {127, 95, 14}},   // 175%
+        {2048, 1536, 16, 2, {127, 95, 16}},   // 200%
+        {66, 66, 16, 2, {4, 4, 16}},          // exactly 4 by 4 and the frame
+        {65, 400, 16, 2, {4, 26, 15}},        // one pixel short at 16
+        {10, 10, 64, 2, {4, 4, 2}},           // lowered down to the wall's thickness
+        {9, 9, 64, 2, {0, 0, 64}},            // but never thinner
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.clientWidth << " by " << c.clientHeight << " at width " << c.width
+                                        << ", walls " << c.wall);
+        const VadiGridSize size = FitVadiGrid(c.clientWidth, c.clientHeight, c.width, c.wall);
+        EXPECT_EQ(c.expected.columns, size.columns);
+        EXPECT_EQ(c.expected.rows, size.rows);
+        EXPECT_EQ(c.expected.width, size.width);
+    }
+}
+
 TEST(DirectionOrdersTest, AreTheTwentyFourOrdersInLexicographicOrder) {
     std::array<std::uint8_t, 4> order{0, 1, 2, 3};
     for (std::size_t row = 0; row < DirectionOrders.size(); ++row) {

@@ -112,6 +112,56 @@ TEST_F(VadiRunTest, FullScreenFrameSitsOnTheGridWithEntranceAndExitGaps) {
     }
 }
 
+TEST_F(VadiRunTest, PassagesAndWallsScaleWithTheDisplay) {
+    // The same screen at 100%, 150% and 200%: the same 24 by 18 cells, each
+    // passage and wall as wide on the glass; the frame's gaps as wide as a passage.
+    const struct {
+        UINT dpi;
+        int clientWidth, clientHeight;
+        int width, wall;
+    } cases[] = {{96, 200, 150, 8, 1}, {144, 300, 225, 12, 2}, {192, 400, 300, 16, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+        window.reset();
+        saver.stopRequested = false;
+        saver.backBuffer.reset();
+        saver.windowDpi = [dpi = c.dpi](HWND) { return dpi; };
+        StoreFixedColors(8);
+        RunUntil(c.clientWidth, c.clientHeight, AtPause(3));  // after the walk
+        ASSERT_EQ(24, saver.maze.columns());
+        ASSERT_EQ(18, saver.maze.rows());
+        ASSERT_EQ(c.width, saver.settings.width);
+        ASSERT_EQ(c.wall, saver.wallThickness);
+        const int w = c.width, right = 24 * w, bottom = 18 * w;
+        const Pixels pixels = Buffer();
+        for (int y = 0; y < bottom + c.wall; ++y) {
+            SCOPED_TRACE(y);
+            const bool exitGap = y >= bottom - w + c.wall && y < bottom;
+            const bool entranceGap = y >= c.wall && y < w;
+            // The gaps show the passage: black, or the trail that went through.
+            for (int t = 0; t < c.wall; ++t) {
+                ASSERT_EQ(!exitGap, kGreen == pixels.at(right + t, y));  // right line
+                ASSERT_EQ(!entranceGap, kGreen == pixels.at(t, y));      // left line
+            }
+            ASSERT_EQ(kBlack, pixels.at(right + c.wall, y));
+        }
+        // Every cell: its top and left walls as thick as the frame, then its passage.
+        for (int y = 0; y < saver.maze.rows(); ++y) {
+            for (int x = 0; x < saver.maze.columns(); ++x) {
+                SCOPED_TRACE(testing::Message() << "cell " << x << "," << y);
+                const std::uint8_t g = saver.maze.cell(x, y);
+                const int midX = x * w + w / 2, midY = y * w + w / 2;
+                for (int t = 0; t < c.wall; ++t) {
+                    ASSERT_EQ(g & kTopWall ? kGreen : pixels.at(midX, midY), pixels.at(midX, y * w + t));
+                    ASSERT_EQ(g & kLeftWall ? kGreen : pixels.at(midX, midY), pixels.at(x * w + t, midY));
+                }
+                ASSERT_NE(kGreen, pixels.at(midX, y * w + c.wall));
+                ASSERT_NE(kGreen, pixels.at(x * w + c.wall, midY));
+            }
+        }
+    }
+}
+
 TEST_F(VadiRunTest, GenerationDrawsEveryWallSegmentBySegment) {
     StoreFixedColors(8);
     RunUntil(300, 200, AtPause(2));

@@ -427,4 +427,80 @@ TEST(PixelFallTest, FourRowsFallWithRingsOfOneParticle) {
     EXPECT_EQ(12, sink.calls);
 }
 
+TEST(GrainLayoutTest, LaysTheImageAt100PercentOverTheScaledPixels) {
+    const struct {
+        int width, height, dpi;
+        int columns, rows;
+        std::vector<int> firstLefts;  // Left(0), Left(1), ...
+    } cases[] = {
+        {1024, 768, 96, 1024, 768, {0, 1, 2, 3}},
+        {2048, 1536, 192, 1024, 768, {0, 2, 4, 6}},
+        {1536, 1152, 144, 1024, 768, {0, 1, 3, 4, 6}},  // grains of 1 and 2 pixels in turn
+        {1280, 960, 120, 1024, 768, {0, 1, 2, 3, 5}},
+        {3, 2, 192, 2, 1, {0, 1, 3}},                   // never fewer than one grain
+        {1, 1, 384, 1, 1, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " + std::to_string(c.dpi));
+        const GrainLayout layout = GrainLayout::ForScale(c.width, c.height, DisplayScale(c.dpi));
+        EXPECT_EQ(c.columns, layout.columns);
+        EXPECT_EQ(c.rows, layout.rows);
+        EXPECT_EQ(c.columns == c.width && c.rows == c.height, layout.OnePixelGrains());
+        for (std::size_t i = 0; i < c.firstLefts.size(); ++i) EXPECT_EQ(c.firstLefts[i], layout.Left(static_cast<int>(i)));
+        EXPECT_EQ(c.width, layout.Left(layout.columns));
+        EXPECT_EQ(c.height, layout.Top(layout.rows));
+    }
+}
+
+// The same fall on an image at 100% and on that image scaled up: at every
+// step every pixel of the scaled image shows its grain's pixel of the small
+// one, and both end after the same steps with the same grains fallen.
+TEST(PixelFallTest, GrainsAtAScaleFallAsThePixelsOfTheImageAt100Percent) {
+    for (const int dpi : {120, 144, 192}) {
+        for (const int bytesPerPixel : {1, 3}) {
+            SCOPED_TRACE("dpi " + std::to_string(dpi) + " bytes " + std::to_string(bytesPerPixel));
+            const int width = 9, height = 14;
+            const DisplayScale scale(dpi);
+            TestImage small(width, height, bytesPerPixel);
+            const GrainLayout layout =
+                GrainLayout::ForScale(scale.Length(width), scale.Length(height), scale);
+            ASSERT_EQ(width, layout.columns);
+            ASSERT_EQ(height, layout.rows);
+            TestImage large(layout.pixelWidth, layout.pixelHeight, bytesPerPixel);
+            const auto grainAt = [](int pixel, int grains, auto edge) {
+                int grain = 0;
+                while (grain + 1 < grains && edge(grain + 1) <= pixel) ++grain;
+                return grain;
+            };
+            const auto columnOf = [&](int x) { return grainAt(x, width, [&](int c) { return layout.Left(c); }); };
+            const auto rowOf = [&](int y) { return grainAt(y, height, [&](int r) { return layout.Top(r); }); };
+            const auto expectSameLook = [&] {
+                for (int y = 0; y < layout.pixelHeight; ++y)
+                    for (int x = 0; x < layout.pixelWidth; ++x)
+                        ASSERT_EQ(small.At(columnOf(x), rowOf(y)), large.At(x, y)) << x << "," << y;
+            };
+            for (int y = 0; y < layout.pixelHeight; ++y)
+                for (int x = 0; x < layout.pixelWidth; ++x) large.Put(x, y, small.At(columnOf(x), rowOf(y)));
+
+            ZariRandom smallRandom(77), largeRandom(77);
+            PixelFall smallFall(width, height, PixelFall::kFullScreenGravity, smallRandom);
+            PixelFall largeFall(layout, PixelFall::kFullScreenGravity, largeRandom);
+            smallFall.BeginFall(PickCentre);
+            largeFall.BeginFall(PickCentre);
+            RecordingSink smallSink, largeSink;
+            int steps = 0;
+            do {
+                smallFall.Step(small.surface(), smallSink);
+                largeFall.Step(large.surface(), largeSink);
+                ++steps;
+                ASSERT_NO_FATAL_FAILURE(expectSameLook()) << "step " << steps;
+                ASSERT_EQ(smallFall.BandTop(), largeFall.BandTop());
+            } while (smallFall.Falling() && steps < 100000);
+            EXPECT_FALSE(largeFall.Falling());
+            EXPECT_EQ(smallSink.perColumn, largeSink.perColumn);
+            EXPECT_TRUE(large.PaddingIntact());
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The Zari saver running for real in this process: its render thread falls
 // the captured picture in a preview window; the test holds it in the black
 // pause through the frame clock, or between steps through the draw lock.
+#include "Pixels.h"
 #include "WinTestSupport.h"
 #include "ZariSaver.h"
 #include "ZariTestSupport.h"
@@ -226,6 +227,66 @@ TEST_F(ZariWindowTest, FullScreenFallKeepsTheTopRowsUntilTheBandReachesThem) {
     ASSERT_TRUE(clock.WaitForPause(120000));
     for (int y = 0; y < height; y += 23)
         for (int x = 0; x < width; x += 31) ASSERT_EQ(0u, WindowPixel(saver->window, x, y)) << x << "," << y;
+}
+
+TEST_F(ZariWindowTest, FullScreenGrainsScaleWithTheDisplay) {
+    // At 150% and 200% the screen falls as the image of its size at 100%
+    // would: the same grid of grains, each about 1.5 or 2 pixels square,
+    // falling whole.
+    settings.SetDword("Rewind", 1);
+    const StripedScreen picture;
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const struct {
+        UINT dpi;
+        int columns, rows;
+    } cases[] = {
+        {96, width, height},
+        {144, DisplayScale(144).Unscaled(width), DisplayScale(144).Unscaled(height)},
+        {192, (width + 1) / 2, (height + 1) / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+        Close();
+        clock.Reset();
+        saver = std::make_unique<ZariSaver>();
+        saver->mode = FullScreen;
+        saver->instance = GetModuleHandleA(nullptr);
+        saver->windowDpi = [dpi = c.dpi](HWND) { return dpi; };
+        saver->SetFrameClock(clock);
+        clock.stop = &saver->stopRequested;
+        clock.holding = false;
+        saver->RegisterSaverClass();
+        ASSERT_NE(nullptr, saver->CreateSaverWindow());
+        // Caught between two steps with the band in the lower half.
+        bool caught = false;
+        for (const DWORD start = GetTickCount(); !caught && GetTickCount() - start < 60000;) {
+            saver->Lock();
+            if (saver->fall && saver->fall->Falling() && saver->fall->BandTop() < c.rows * 3 / 4) {
+                caught = true;
+                const GrainLayout& layout = saver->fall->layout;
+                EXPECT_EQ(c.columns, layout.columns);
+                EXPECT_EQ(c.rows, layout.rows);
+                const Pixels buffer = [&] {
+                    const BufferDraw draw(*saver);
+                    return Pixels(draw.dc(), width, height);
+                }();
+                int blackGrains = 0;
+                for (int row = 0; row < layout.rows; row += 3) {
+                    for (int column = 0; column < layout.columns; column += 5) {
+                        const bool black = buffer.at(layout.Left(column), layout.Top(row)) == 0;
+                        blackGrains += black;
+                        for (int y = layout.Top(row); y < layout.Top(row + 1); ++y)
+                            for (int x = layout.Left(column); x < layout.Left(column + 1); ++x)
+                                ASSERT_EQ(black, buffer.at(x, y) == 0) << "grain " << column << "," << row;
+                    }
+                }
+                EXPECT_GT(blackGrains, 0);
+            }
+            saver->Unlock();
+            if (!caught) Sleep(1);
+        }
+        EXPECT_TRUE(caught);
+    }
 }
 
 TEST_F(ZariWindowTest, SurfaceAndCaptureShareTheDisplaysFormat) {

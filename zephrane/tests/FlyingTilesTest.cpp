@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -35,6 +36,35 @@ TEST(FlyingTilesTest, StepsAreNeverZeroAndStayInTheirModesRange) {
         // Every non-zero step of the range comes up.
         for (std::int32_t step = c.low; step <= c.high; ++step)
             EXPECT_EQ(step != 0, seen[step - c.low]) << "step " << step;
+    }
+}
+
+TEST(FlyingTilesTest, FullScreenStepsScaleWithTheDisplay) {
+    // Steps keep their length on the glass; the preview keeps its own range.
+    const struct {
+        SaverMode mode;
+        int dpi;
+        std::int32_t low, high;
+    } cases[] = {
+        {FullScreen, 120, -20, 19}, {FullScreen, 144, -24, 23}, {FullScreen, 168, -28, 27},
+        {FullScreen, 192, -32, 31}, {Preview, 192, -4, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " at " << c.dpi << " dpi");
+        EXPECT_EQ(c.high - c.low + 1, VelocitySpan(c.mode, DisplayScale(c.dpi)));
+        CrtRandom random(3);
+        FlyingTiles flying;
+        flying.Start(Grid(16, 16, 40, 30), 640, 480, c.mode, random, DisplayScale(c.dpi));
+        std::int32_t lowest = 0, highest = 0;
+        for (const FlyingTile& tile : flying.tiles()) {
+            for (std::int32_t step : {tile.dx, tile.dy}) {
+                ASSERT_NE(0, step);
+                lowest = std::min(lowest, step);
+                highest = std::max(highest, step);
+            }
+        }
+        EXPECT_EQ(c.low, lowest);
+        EXPECT_EQ(c.high, highest);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "TileTestSupport.h"
 
@@ -41,6 +42,41 @@ TEST_F(ZephraneSaverTest, FirstFrameShowsThePictureWholeWithTheMarginBlack) {
             const bool inGrid = x < 192 && y < 120;
             ASSERT_EQ(inGrid ? PatternColor(x, y) : RGB(0, 0, 0), pixels[y * width + x]) << x << "," << y;
         }
+    }
+}
+
+TEST_F(ZephraneSaverTest, TilesAndStepsScaleWithTheDisplay) {
+    SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
+    // The same screen at 100%, 150% and 200%: the same 6 by 4 tiles of
+    // 16 at 100%, each step as long on the glass.
+    StoreSettings(5, 16, 16);
+    const struct {
+        UINT dpi;
+        int width, height;
+        int tile;
+        std::int32_t maxStep;
+    } cases[] = {{96, 100, 70, 16, 16}, {144, 150, 105, 24, 24}, {192, 200, 140, 32, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+        saver.stopRequested = false;
+        saver.backBuffer.reset();
+        saver.windowDpi = [dpi = c.dpi](HWND) { return dpi; };
+        const std::vector<COLORREF> pixels = FlyFrames(c.width, c.height, 1);
+        const TileGrid& grid = saver.tiles.grid();
+        EXPECT_EQ(c.tile, grid.tileWidth);
+        EXPECT_EQ(c.tile, grid.tileHeight);
+        EXPECT_EQ(6, grid.columns);
+        EXPECT_EQ(4, grid.rows);
+        // The first frame: the picture whole, the margin right of and below the grid black.
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const bool inGrid = x < 6 * c.tile && y < 4 * c.tile;
+                ASSERT_EQ(inGrid ? PatternColor(x, y) : RGB(0, 0, 0), pixels[y * c.width + x]) << x << "," << y;
+            }
+        }
+        // Drawn from -maxStep to maxStep - 1; a bounce may have turned one round.
+        for (const FlyingTile& tile : saver.tiles.tiles())
+            for (const std::int32_t step : {tile.dx, tile.dy}) EXPECT_LE(std::abs(step), c.maxStep);
     }
 }
 
