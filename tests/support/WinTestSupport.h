@@ -219,6 +219,7 @@ public:
 
     bool started() const { return info_.hProcess != nullptr; }
     DWORD id() const { return info_.dwProcessId; }
+    HANDLE handle() const { return info_.hProcess; }
     // Waits up to ms for the process to end, dispatching messages meanwhile.
     bool WaitForExit(DWORD ms) const;
     bool Running() const;
