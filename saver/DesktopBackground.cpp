@@ -51,8 +51,8 @@ WallpaperStyle WallpaperStyleFrom(std::string_view wallpaperStyle, std::string_v
     switch (LeadingNumber(wallpaperStyle)) {
     case 2: return WallpaperStyle::Stretch;
     case 6: return WallpaperStyle::Fit;
-    case 10:
-    case 22: return WallpaperStyle::Fill;
+    case 10: return WallpaperStyle::Fill;
+    case 22: return WallpaperStyle::Span;
     default: return LeadingNumber(tileWallpaper) == 1 ? WallpaperStyle::Tile : WallpaperStyle::Center;
     }
 }
@@ -69,7 +69,8 @@ std::vector<PlacedRect> PlaceWallpaper(WallpaperStyle style, int imageWidth, int
     case WallpaperStyle::Stretch:
         return {{0, 0, screenWidth, screenHeight}};
     case WallpaperStyle::Fit:
-    case WallpaperStyle::Fill: {
+    case WallpaperStyle::Fill:
+    case WallpaperStyle::Span: {
         // Fit scales by the smaller ratio (the whole image shows), fill by the
         // larger one (the screen is covered).
         const bool byWidth = (imageAcross >= screenAcross) == (style == WallpaperStyle::Fit);
@@ -87,4 +88,19 @@ std::vector<PlacedRect> PlaceWallpaper(WallpaperStyle style, int imageWidth, int
     }
     }
     return {};
+}
+
+std::vector<PlacedRect> PlaceWallpaperOn(WallpaperStyle style, int imageWidth, int imageHeight,
+                                         const PixelRect& monitor, const PixelRect& virtualScreen) {
+    if (style != WallpaperStyle::Span)
+        return PlaceWallpaper(style, imageWidth, imageHeight, monitor.right - monitor.left,
+                              monitor.bottom - monitor.top);
+    std::vector<PlacedRect> placed =
+        PlaceWallpaper(style, imageWidth, imageHeight, virtualScreen.right - virtualScreen.left,
+                       virtualScreen.bottom - virtualScreen.top);
+    for (PlacedRect& r : placed) {
+        r.x += virtualScreen.left - monitor.left;
+        r.y += virtualScreen.top - monitor.top;
+    }
+    return placed;
 }

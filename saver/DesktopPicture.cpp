@@ -111,7 +111,9 @@ UniqueBitmap DecodeImageFile(const std::string& path) {
     return image;
 }
 
-UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, HBITMAP wallpaper, WallpaperStyle style) {
+UniqueBitmap PaintDesktopBackground(const PixelRect& area, const PixelRect& virtualScreen, COLORREF color,
+                                    HBITMAP wallpaper, WallpaperStyle style) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
     void* bits = nullptr;
     UniqueBitmap picture = CreateDib32(width, height, &bits);
     if (!picture) return picture;
@@ -129,7 +131,7 @@ UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, HBITM
     const SelectionGuard sourceSelected(source.get(), wallpaper);
     SetStretchBltMode(dc.get(), HALFTONE);
     SetBrushOrgEx(dc.get(), 0, 0, nullptr);
-    for (const PlacedRect& r : PlaceWallpaper(style, image.bmWidth, image.bmHeight, width, height))
+    for (const PlacedRect& r : PlaceWallpaperOn(style, image.bmWidth, image.bmHeight, area, virtualScreen))
         StretchBlt(dc.get(), r.x, r.y, r.width, r.height, source.get(), 0, 0, image.bmWidth, image.bmHeight, SRCCOPY);
     GdiFlush();
     return picture;
@@ -157,12 +159,18 @@ bool ShowsOneColor(HDC dc, int width, int height, int left, int top) {
 
 PixelRect PrimaryScreenRect() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
+PixelRect VirtualScreenRect() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 DesktopSource::DesktopSource(HDC screen, DesktopSystem& system, const PixelRect& area)
     : screen_(screen), area_(area) {
     if (IsNormalDesktop(system.ThreadDesktopName()) && !ShowsOneColor(screen, width(), height(), area.left, area.top))
         return;
     const UniqueBitmap wallpaper = DecodeImageFile(system.WallpaperPath());
-    picture_ = PaintDesktopBackground(width(), height(), system.BackgroundColor(), wallpaper.get(), system.Style());
+    picture_ = PaintDesktopBackground(area, VirtualScreenRect(), system.BackgroundColor(), wallpaper.get(),
+                                      system.Style());
     pictureDC_.reset(CreateCompatibleDC(screen));
     selected_ = std::make_unique<SelectionGuard>(pictureDC_.get(), picture_.get());
 }

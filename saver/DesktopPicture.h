@@ -37,10 +37,16 @@ DesktopSystem& SystemDesktop();
 // unreadable or not an image. Runs COM on the calling thread while it works.
 UniqueBitmap DecodeImageFile(const std::string& path);
 
-// The desktop background as a top-down DIB section of 32 bits per pixel,
-// width by height: the colour, with the wallpaper (if not null) placed in
-// the style.
-UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, HBITMAP wallpaper, WallpaperStyle style);
+// The desktop background of one monitor (area) of the virtual screen as a
+// top-down DIB section of 32 bits per pixel of the monitor's size: the
+// colour, with the wallpaper (if not null) placed in the style.
+UniqueBitmap PaintDesktopBackground(const PixelRect& area, const PixelRect& virtualScreen, COLORREF color,
+                                    HBITMAP wallpaper, WallpaperStyle style);
+// The same on a single screen of width by height.
+inline UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, HBITMAP wallpaper,
+                                           WallpaperStyle style) {
+    return PaintDesktopBackground({0, 0, width, height}, {0, 0, width, height}, color, wallpaper, style);
+}
 
 // True when the width by height pixels of dc from (left, top) are all one
 // colour. Reads them in bands and stops at the first band that differs.
@@ -48,6 +54,8 @@ bool ShowsOneColor(HDC dc, int width, int height, int left = 0, int top = 0);
 
 // The primary monitor's rectangle: (0, 0), SM_CXSCREEN by SM_CYSCREEN.
 PixelRect PrimaryScreenRect();
+// The rectangle of all monitors together.
+PixelRect VirtualScreenRect();
 
 // The desktop a capture copies from, for the area of the screen given (in
 // screen coordinates; the primary monitor unless said otherwise): the

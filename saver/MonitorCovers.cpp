@@ -88,12 +88,23 @@ LRESULT CALLBACK MonitorCoverProc(HWND cover, UINT message, WPARAM wParam, LPARA
     return currentSaver->HandleCoverMessage(cover, message, wParam, lParam);
 }
 
-bool ScreenSaver::MouseAtRest(HWND target, LPARAM lParam) const {
+LPARAM ScreenSaver::ScreenPointOf(HWND target, LPARAM lParam) {
     // Client coordinates of target, signed; in screen coordinates they are
     // negative on a monitor left of or above the primary one.
     POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ClientToScreen(target, &at);
-    return at.x == cursorPos.x && at.y == cursorPos.y;
+    return MAKELPARAM(at.x, at.y);
+}
+
+bool ScreenSaver::MouseAtRest(HWND target, LPARAM lParam) const {
+    const LPARAM at = ScreenPointOf(target, lParam);
+    return GET_X_LPARAM(at) == cursorPos.x && GET_Y_LPARAM(at) == cursorPos.y;
+}
+
+LRESULT ScreenSaver::ForwardInput(UINT message, LPARAM lParam) const {
+    // The saver that started this one decides, by its input steps.
+    PostMessageA(StartingSaverWindow(), kMonitorInputMessage, message, lParam);
+    return 0;
 }
 
 LRESULT ScreenSaver::HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {

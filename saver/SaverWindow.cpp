@@ -1,5 +1,7 @@
 #include "ScreenSaver.h"
 
+#include <windowsx.h>
+
 #include <cstring>
 #include <optional>
 
@@ -236,18 +238,19 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         if (otherMonitors_) otherMonitors_->OnShown(reinterpret_cast<HWND>(wParam));
         return 0;
     case kMonitorInputMessage:
-        // One password dialog at a time, here, for input on any monitor.
-        if (mode == FullScreen && !monitorTask && !passwordDialogActive) return HandleInput(message, wParam, lParam);
-        return 0;
+        // One password dialog at a time, here, for input on any monitor; a
+        // mouse move counts against the one stored cursor position, taken
+        // anew after every password check.
+        if (mode != FullScreen || monitorTask || passwordDialogActive) return 0;
+        if (wParam == WM_MOUSEMOVE && GET_X_LPARAM(lParam) == cursorPos.x && GET_Y_LPARAM(lParam) == cursorPos.y)
+            return 0;
+        return HandleInput(message, wParam, lParam);
     case WM_MOUSEACTIVATE:
         // A click on a further monitor leaves the keyboard with the saver window.
         if (monitorTask) return MA_NOACTIVATE;
         break;
     case WM_MOUSEMOVE:
-        if (monitorTask) {
-            if (MouseAtRest(window, lParam)) break;
-            return HandleInput(message, wParam, lParam);
-        }
+        if (monitorTask) return ForwardInput(message, ScreenPointOf(window, lParam));
         // Each 16-bit half is taken unsigned: the window's client area starts
         // at the screen origin, and any difference counts as movement.
         if (LOWORD(lParam) == static_cast<DWORD>(cursorPos.x) && HIWORD(lParam) == static_cast<DWORD>(cursorPos.y))
@@ -294,11 +297,7 @@ bool ScreenSaver::NoteDisplayState(WPARAM event, LPARAM setting) {
 
 LRESULT ScreenSaver::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
     if (mode == Preview) return DefWindowProcA(window, message, wParam, lParam);
-    if (monitorTask) {
-        // Ended by the saver that started it, after its input steps.
-        PostMessageA(StartingSaverWindow(), kMonitorInputMessage, 0, 0);
-        return 0;
-    }
+    if (monitorTask) return ForwardInput(message, lParam);
     // Read anew on every input: the user may have changed it meanwhile.
     if (!PasswordSwitchOn() || VerifyPassword()) DestroyWindow(window);
     return 0;

@@ -117,7 +117,8 @@ public:
     HWND CreateMonitorCover(const RECT& rect) const;
     LRESULT HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam);
     // Posted to the saver window by a monitor's own saver: wParam is its
-    // window, now shown; and: input arrived there.
+    // window, now shown; and: input arrived there, wParam the input message,
+    // lParam for a mouse move its point on the screen.
     static constexpr UINT kMonitorShownMessage = WM_APP + 0x100;
     static constexpr UINT kMonitorInputMessage = WM_APP + 0x101;
 
@@ -226,9 +227,13 @@ private:
     void WatchStartingSaver();
     static constexpr UINT_PTR kMonitorWatchTimer = 1;
     static constexpr UINT kMonitorWatchMs = 250;
-    // Whether a mouse move reported in target's client coordinates is the
-    // stored cursor position.
+    // A mouse message's point in target's client coordinates as a point of
+    // the screen, in the same form; and whether that is the stored cursor position.
+    static LPARAM ScreenPointOf(HWND target, LPARAM lParam);
     bool MouseAtRest(HWND target, LPARAM lParam) const;
+    // A monitor's own saver: the input message (a mouse move with its screen
+    // point) goes to the saver that started it; the result for the message.
+    LRESULT ForwardInput(UINT message, LPARAM lParam) const;
     // Waits for surfaceReady while answering messages sent to this thread.
     void WaitForSurfaceAnsweringMessages() const;
     LRESULT HandleInput(UINT message, WPARAM wParam, LPARAM lParam);

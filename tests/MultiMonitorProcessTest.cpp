@@ -174,6 +174,13 @@ TEST_F(MultiMonitorProcessTest, AMonitorWhoseSaverEndsTurnsBlackAndStillEndsTheS
 
 TEST_F(MultiMonitorProcessTest, KillingTheFirstProcessEndsEveryOther) {
     StartSaver();
+    EXPECT_EQ(monitors.size() - 1, ProcessesStartedBy(saver->primary().id()).size()) << "one process per other monitor";
+    // In a job that ends them with the first process (they would also end
+    // with its window, a little later).
+    for (std::size_t i = 1; i < monitors.size(); ++i) {
+        BOOL inJob = FALSE;
+        EXPECT_TRUE(IsProcessInJob(saver->processOn(i), nullptr, &inJob) && inJob) << "monitor " << i + 1;
+    }
     ASSERT_TRUE(TerminateProcess(saver->primary().handle(), 1));
     EXPECT_TRUE(saver->AllEnded(kEndsWithin)) << "a monitor's saver outlived the first process";
 }

@@ -51,7 +51,7 @@ TEST(DesktopBackgroundTest, StyleFromTheRegistryStrings) {
         {"0", "", WallpaperStyle::Center},    {"", "1", WallpaperStyle::Tile},
         {"2", "0", WallpaperStyle::Stretch},  {"2", "1", WallpaperStyle::Stretch},
         {"6", "0", WallpaperStyle::Fit},      {"10", "0", WallpaperStyle::Fill},
-        {"10", "1", WallpaperStyle::Fill},    {"22", "0", WallpaperStyle::Fill},
+        {"10", "1", WallpaperStyle::Fill},    {"22", "0", WallpaperStyle::Span},
         {"", "", WallpaperStyle::Center},     {"3", "0", WallpaperStyle::Center},
         {"x", "1", WallpaperStyle::Tile},     {" 6", "0", WallpaperStyle::Fit},
         {"100", "0", WallpaperStyle::Center}, {"99999999999999999999", "0", WallpaperStyle::Center},
@@ -87,6 +87,8 @@ TEST(DesktopBackgroundTest, PlacesTheImageForEachStyleOnEachScreen) {
         {S::Fill, 1920, 1080, 1024, 768, {{-170, 0, 1365, 768}}},
         {S::Fill, 1920, 1080, 1920, 1080, {{0, 0, 1920, 1080}}},
         {S::Fill, 3, 2, 1366, 768, {{0, -71, 1366, 911}}},
+        // Span: on one screen, a fill.
+        {S::Span, 200, 100, 1024, 768, {{-256, 0, 1536, 768}}},
         // Tile: from the top left, the last row and column cut by the edges.
         {S::Tile, 400, 300, 1024, 768,
          {{0, 0, 400, 300}, {400, 0, 400, 300}, {800, 0, 400, 300},
@@ -104,6 +106,35 @@ TEST(DesktopBackgroundTest, PlacesTheImageForEachStyleOnEachScreen) {
         EXPECT_EQ(c.expected, placed) << "style " << static_cast<int>(c.style) << ", image " << c.imageWidth << "x"
                                       << c.imageHeight << " on " << c.screenWidth << "x" << c.screenHeight
                                       << ": got " << Describe(placed);
+    }
+}
+
+TEST(DesktopBackgroundTest, PlacesTheImageOnEachMonitorOfSeveral) {
+    using S = WallpaperStyle;
+    constexpr PixelRect kPrimary{0, 0, 1024, 768};
+    constexpr PixelRect kRight{1024, 0, 1824, 600};
+    constexpr PixelRect kLeft{-800, 168, 0, 768};
+    constexpr PixelRect kTwoRight{0, 0, 1824, 768};
+    constexpr PixelRect kTwoLeft{-800, 0, 1024, 768};
+    const struct {
+        const char* name;
+        S style;
+        PixelRect monitor, virtualScreen;
+        Rects expected;
+    } cases[] = {
+        // Every style but the span: the monitor's own, in its own coordinates.
+        {"centre on the right", S::Center, kRight, kTwoRight, {{300, 250, 200, 100}}},
+        {"fill on the right", S::Fill, kRight, kTwoRight, {{-200, 0, 1200, 600}}},
+        {"fill on the left", S::Fill, kLeft, kTwoLeft, {{-200, 0, 1200, 600}}},
+        // Span: one fill of the virtual screen (1824 by 912, cut to 768 rows), each monitor its part.
+        {"span on the primary", S::Span, kPrimary, kTwoRight, {{0, -72, 1824, 912}}},
+        {"span on the right", S::Span, kRight, kTwoRight, {{-1024, -72, 1824, 912}}},
+        {"span on the left", S::Span, kLeft, kTwoLeft, {{0, -240, 1824, 912}}},
+        {"span on a single screen", S::Span, kPrimary, kPrimary, {{-256, 0, 1536, 768}}},
+    };
+    for (const auto& c : cases) {
+        const Rects placed = PlaceWallpaperOn(c.style, 200, 100, c.monitor, c.virtualScreen);
+        EXPECT_EQ(c.expected, placed) << c.name << ": got " << Describe(placed);
     }
 }
 

@@ -208,6 +208,9 @@ private:
     std::string path_;
 };
 
+// The ids of the running processes that the process with this id started.
+std::vector<DWORD> ProcessesStartedBy(DWORD processId);
+
 // A program started with CreateProcessA; ended by force if still running at
 // the end of the test.
 class ChildProcess {
