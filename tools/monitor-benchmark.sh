@@ -25,27 +25,36 @@ build=$PWD/build/win32
 settings_base='HKCU\Software\Vostik\ssaver'
 outer=$DISPLAY
 
-# utime + stime, in clock ticks, of every process of the saver (the first
-# one and those it started: their command lines name the program).
+# "PID TICKS" for every process of the saver (the first one and those it
+# started: their command lines name the program of this build, in the Linux
+# or the Windows form), TICKS its utime + stime.
 saver_ticks() {
-  local p total=0
+  local p command windows_build="Z:${build//\//\\}"
   for p in $(pgrep -f -- "$1.scr" || true); do
-    total=$((total + $(awk '{ print $14 + $15 }' "/proc/$p/stat" 2>/dev/null || echo 0)))
+    command=$(tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null) || continue
+    [[ "$command" == "$build/"* || "$command" == "$windows_build\\"* ]] || continue
+    echo "$p $(awk '{ print $14 + $15 }' "/proc/$p/stat" 2>/dev/null || echo 0)"
   done
-  echo "$total"
+}
+
+# The ticks spent between two lists of saver_ticks, by the processes of the
+# second (those that started meanwhile from 0).
+ticks_between() {
+  awk 'NR == FNR { before[$1] = $2; next } { t += $2 - ($1 in before ? before[$1] : 0) } END { print t + 0 }' \
+    <(echo "$1") <(echo "$2")
 }
 
 now_ms() { date +%s%3N; }
 
-# How many windows of the saver's processes are shown at exactly each of the
-# given geometries ("WxH+X+Y").
+# How many of the given window sizes ("WxH") a shown window of the saver's
+# processes has: each monitor's saver window, and beneath the others their covers.
 shown_count() {
   local name=$1; shift
-  local count=0 geometry window
+  local sizes="" window wanted count=0
   for window in $(xdotool search --onlyvisible --classname "$name" 2>/dev/null || true); do
-    geometry=$(xwininfo -id "$window" 2>/dev/null | awk '/-geometry/ { print $2 }')
-    for wanted in "$@"; do [ "$geometry" = "$wanted" ] && count=$((count + 1)); done
+    sizes+=" $(xwininfo -id "$window" 2>/dev/null | awk '/-geometry/ { sub(/[-+].*/, "", $2); print $2 }')"
   done
+  for wanted in "$@"; do [[ " $sizes " == *" $wanted "* ]] && count=$((count + 1)); done
   echo "$count"
 }
 
@@ -54,9 +63,9 @@ shown_count() {
 measure() {
   local layout=$1 name=$2 screens geometries prefix xephyr display start shown t0 t1 ticks
   case "$layout" in
-  two) screens=(-screen 1024x768 -screen 800x600); geometries=(1024x768+0+0 800x600+1024+0) ;;
-  primary) screens=(-screen 1024x768); geometries=(1024x768+0+0) ;;
-  second) screens=(-screen 800x600); geometries=(800x600+0+0) ;;
+  two) screens=(-screen 1024x768 -screen 800x600); geometries=(1024x768 800x600) ;;
+  primary) screens=(-screen 1024x768); geometries=(1024x768) ;;
+  second) screens=(-screen 800x600); geometries=(800x600) ;;
   esac
   prefix=$build/wineprefix-bench-$layout
   local fd
@@ -79,7 +88,7 @@ measure() {
   t0=$(saver_ticks "$name"); s0=$(now_ms)
   sleep "$seconds"
   t1=$(saver_ticks "$name"); s1=$(now_ms)
-  ticks=$((t1 - t0))
+  ticks=$(ticks_between "$t0" "$t1")
   xdotool key space
   sleep 1
   tools/wine-prefix stop "$prefix"
