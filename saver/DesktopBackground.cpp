@@ -74,7 +74,8 @@ Placement Place(WallpaperStyle style, int imageWidth, int imageHeight, int scree
     case WallpaperStyle::Stretch:
         return {{0, screenWidth, {screenWidth, imageWidth}}, {0, screenHeight, {screenHeight, imageHeight}}};
     case WallpaperStyle::Fit:
-    case WallpaperStyle::Fill: {
+    case WallpaperStyle::Fill:
+    case WallpaperStyle::Span: {
         // Fit scales by the smaller ratio (the whole image shows), fill by the
         // larger one (the screen is covered). Whether the image is wider
         // than the screen in proportion:
@@ -118,8 +119,8 @@ WallpaperStyle WallpaperStyleFrom(std::string_view wallpaperStyle, std::string_v
     switch (LeadingNumber(wallpaperStyle)) {
     case 2: return WallpaperStyle::Stretch;
     case 6: return WallpaperStyle::Fit;
-    case 10:
-    case 22: return WallpaperStyle::Fill;
+    case 10: return WallpaperStyle::Fill;
+    case 22: return WallpaperStyle::Span;
     default: return LeadingNumber(tileWallpaper) == 1 ? WallpaperStyle::Tile : WallpaperStyle::Center;
     }
 }
@@ -146,4 +147,21 @@ std::optional<WallpaperLayout> LayOutWallpaper(WallpaperStyle style, int imageWi
                            i32(y->cut),
                            {i32(x->target0), i32(y->target0), i32(x->target1), i32(y->target1)},
                            style == WallpaperStyle::Tile};
+}
+
+std::optional<WallpaperLayout> LayOutWallpaperOn(WallpaperStyle style, int imageWidth, int imageHeight,
+                                                 const PixelRect& monitor, const PixelRect& virtualScreen) {
+    if (style != WallpaperStyle::Span)
+        return LayOutWallpaper(style, imageWidth, imageHeight, monitor.right - monitor.left,
+                               monitor.bottom - monitor.top);
+    // A span fills the virtual screen; the monitor shows its part of it.
+    std::optional<WallpaperLayout> layout =
+        LayOutWallpaper(style, imageWidth, imageHeight, virtualScreen.right - virtualScreen.left,
+                        virtualScreen.bottom - virtualScreen.top);
+    if (layout) {
+        const std::int32_t dx = virtualScreen.left - monitor.left, dy = virtualScreen.top - monitor.top;
+        layout->target = {layout->target.left + dx, layout->target.top + dy, layout->target.right + dx,
+                          layout->target.bottom + dy};
+    }
+    return layout;
 }

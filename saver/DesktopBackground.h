@@ -21,11 +21,11 @@ bool IsNormalDesktop(std::string_view desktopName);
 // values whose top byte is ignored; rows are `stride` pixels apart.
 bool IsUniform(const std::uint32_t* pixels, int width, int height, int stride);
 
-enum class WallpaperStyle { Center, Tile, Stretch, Fit, Fill };
+enum class WallpaperStyle { Center, Tile, Stretch, Fit, Fill, Span };
 
 // The style from the registry strings WallpaperStyle and TileWallpaper:
 // "0" centres (tiles with TileWallpaper "1"), "2" stretches, "6" fits,
-// "10" fills and "22" spans, which on one screen is a fill. A missing,
+// "10" fills and "22" spans (fills the whole virtual screen). A missing,
 // unknown or unreadable style is "0".
 WallpaperStyle WallpaperStyleFrom(std::string_view wallpaperStyle, std::string_view tileWallpaper);
 
@@ -60,3 +60,11 @@ struct WallpaperLayout {
 // The layout of the wallpaper on the screen; nothing when no part of it shows.
 std::optional<WallpaperLayout> LayOutWallpaper(WallpaperStyle style, int imageWidth, int imageHeight,
                                                int screenWidth, int screenHeight);
+
+// The same on one monitor (screen coordinates) of a virtual screen, in the
+// monitor's own coordinates: every style but the span is laid out on the
+// monitor alone; a span fills the virtual screen, of which the monitor shows
+// its part (its target may then reach past the monitor). On one screen a
+// span is a fill.
+std::optional<WallpaperLayout> LayOutWallpaperOn(WallpaperStyle style, int imageWidth, int imageHeight,
+                                                 const PixelRect& monitor, const PixelRect& virtualScreen);

@@ -149,8 +149,9 @@ UniqueBitmap WallpaperFile::Decode(const WallpaperLayout& layout) const {
     return image;
 }
 
-UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, const WallpaperFile* wallpaper,
-                                    WallpaperStyle style) {
+UniqueBitmap PaintDesktopBackground(const PixelRect& area, const PixelRect& virtualScreen, COLORREF color,
+                                    const WallpaperFile* wallpaper, WallpaperStyle style) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
     void* bits = nullptr;
     UniqueBitmap picture = CreateDib32(width, height, &bits);
     if (!picture) return picture;
@@ -163,7 +164,7 @@ UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, const
     }
     if (wallpaper == nullptr || !wallpaper->IsImage()) return picture;
     const std::optional<WallpaperLayout> layout =
-        LayOutWallpaper(style, wallpaper->width(), wallpaper->height(), width, height);
+        LayOutWallpaperOn(style, wallpaper->width(), wallpaper->height(), area, virtualScreen);
     if (!layout) return picture;
     const UniqueBitmap image = wallpaper->Decode(*layout);
     if (!image) return picture;
@@ -184,7 +185,7 @@ UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, const
     return picture;
 }
 
-bool ShowsOneColor(HDC dc, int width, int height) {
+bool ShowsOneColor(HDC dc, int width, int height, int left, int top) {
     if (width <= 0 || height <= 0) return true;
     constexpr int kBandRows = 32;
     void* bits = nullptr;
@@ -194,21 +195,30 @@ bool ShowsOneColor(HDC dc, int width, int height) {
     const SelectionGuard selected(memory.get(), band.get());
     const auto* pixels = static_cast<const std::uint32_t*>(bits);
     std::uint32_t first = 0;
-    for (int top = 0; top < height; top += kBandRows) {
-        const int rows = std::min(kBandRows, height - top);
-        BitBlt(memory.get(), 0, 0, width, rows, dc, 0, top, SRCCOPY);
+    for (int row = 0; row < height; row += kBandRows) {
+        const int rows = std::min(kBandRows, height - row);
+        BitBlt(memory.get(), 0, 0, width, rows, dc, left, top + row, SRCCOPY);
         GdiFlush();
-        if (top == 0) first = pixels[0] & 0x00FFFFFF;
+        if (row == 0) first = pixels[0] & 0x00FFFFFF;
         if ((pixels[0] & 0x00FFFFFF) != first || !IsUniform(pixels, width, rows, width)) return false;
     }
     return true;
 }
 
-DesktopSource::DesktopSource(HDC screen, DesktopSystem& system)
-    : screen_(screen), width_(GetSystemMetrics(SM_CXSCREEN)), height_(GetSystemMetrics(SM_CYSCREEN)) {
-    if (IsNormalDesktop(system.ThreadDesktopName()) && !ShowsOneColor(screen, width_, height_)) return;
+PixelRect PrimaryScreenRect() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+PixelRect VirtualScreenRect() {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+DesktopSource::DesktopSource(HDC screen, DesktopSystem& system, const PixelRect& area)
+    : screen_(screen), area_(area) {
+    if (IsNormalDesktop(system.ThreadDesktopName()) && !ShowsOneColor(screen, width(), height(), area.left, area.top))
+        return;
     const WallpaperFile wallpaper(system.WallpaperPath());
-    picture_ = PaintDesktopBackground(width_, height_, system.BackgroundColor(), &wallpaper, system.Style());
+    picture_ = PaintDesktopBackground(area, VirtualScreenRect(), system.BackgroundColor(), &wallpaper,
+                                      system.Style());
     pictureDC_.reset(CreateCompatibleDC(screen));
     selected_ = std::make_unique<SelectionGuard>(pictureDC_.get(), picture_.get());
 }

@@ -14,6 +14,7 @@
 
 #include "DesktopBackground.h"
 #include "Handles.h"
+#include "PixelRect.h"
 
 // What a capture asks the system about the desktop. The saver uses the
 // system's answers; tests replace some of them.
@@ -59,34 +60,48 @@ private:
     int height_ = 0;
 };
 
-// The desktop background as a top-down DIB section of 32 bits per pixel,
-// width by height: the colour, with the wallpaper (if it is an image)
-// decoded at the size it is drawn and placed in the style.
-UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, const WallpaperFile* wallpaper,
-                                    WallpaperStyle style);
+// The desktop background of one monitor (area) of the virtual screen as a
+// top-down DIB section of 32 bits per pixel of the monitor's size: the
+// colour, with the wallpaper (if it is an image) decoded at the size it is
+// drawn and placed in the style.
+UniqueBitmap PaintDesktopBackground(const PixelRect& area, const PixelRect& virtualScreen, COLORREF color,
+                                    const WallpaperFile* wallpaper, WallpaperStyle style);
+// The same on a single screen of width by height.
+inline UniqueBitmap PaintDesktopBackground(int width, int height, COLORREF color, const WallpaperFile* wallpaper,
+                                           WallpaperStyle style) {
+    return PaintDesktopBackground({0, 0, width, height}, {0, 0, width, height}, color, wallpaper, style);
+}
 
-// True when the width by height pixels of dc from (0, 0) are all one colour.
-// Reads them in bands and stops at the first band that differs.
-bool ShowsOneColor(HDC dc, int width, int height);
+// True when the width by height pixels of dc from (left, top) are all one
+// colour. Reads them in bands and stops at the first band that differs.
+bool ShowsOneColor(HDC dc, int width, int height, int left = 0, int top = 0);
 
-// The desktop a capture copies from, at the screen's size (SM_CXSCREEN by
-// SM_CYSCREEN): the screen's own context where the screen can be read and
-// shows more than one colour, else a context holding the background picture.
+// The primary monitor's rectangle: (0, 0), SM_CXSCREEN by SM_CYSCREEN.
+PixelRect PrimaryScreenRect();
+// The rectangle of all monitors together.
+PixelRect VirtualScreenRect();
+
+// The desktop a capture copies from, for the area of the screen given (in
+// screen coordinates; the primary monitor unless said otherwise): the
+// screen's own context where the screen can be read and shows more than one
+// colour there, else a context holding the background picture of that area.
+// The area's pixels lie in dc() from (left(), top()), width() by height().
 class DesktopSource {
 public:
-    DesktopSource(HDC screen, DesktopSystem& system);
+    DesktopSource(HDC screen, DesktopSystem& system, const PixelRect& area = PrimaryScreenRect());
     DesktopSource(const DesktopSource&) = delete;
     DesktopSource& operator=(const DesktopSource&) = delete;
 
     HDC dc() const { return pictureDC_ ? pictureDC_.get() : screen_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int left() const { return pictureDC_ ? 0 : area_.left; }
+    int top() const { return pictureDC_ ? 0 : area_.top; }
+    int width() const { return area_.right - area_.left; }
+    int height() const { return area_.bottom - area_.top; }
     bool isScreen() const { return !pictureDC_; }
 
 private:
     HDC screen_;
-    int width_;
-    int height_;
+    PixelRect area_;
     UniqueBitmap picture_;
     UniqueMemoryDC pictureDC_;
     std::unique_ptr<SelectionGuard> selected_;

@@ -1,7 +1,10 @@
-// The black windows over the monitors other than the primary one. The effect
-// runs on the primary monitor only, in the saver window; these windows only
-// hide the rest and hand their input to the saver window's input steps.
+// The monitors other than the primary one, seen from the saver on the primary:
+// a saver process for each (MonitorProcesses) over a black window of this
+// process, which hides the monitor should that saver fail, and whose input
+// goes to the saver window's input steps. Seen from a monitor's own saver:
+// its window forwards all input to the saver window that started it.
 #include "MonitorLayout.h"
+#include "MonitorProcesses.h"
 #include "ScreenSaver.h"
 
 #include <windowsx.h>
@@ -28,17 +31,46 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, RECT*, LPARAM data) {
 
 }  // namespace
 
-std::vector<UniqueWindow> ScreenSaver::CoverOtherMonitors() const {
-    std::vector<UniqueWindow> covers;
-    if (mode != FullScreen || window == nullptr) return covers;
+void ScreenSaver::StartOtherMonitors() {
+    if (mode != FullScreen || monitorTask || window == nullptr) return;
     std::vector<MonitorArea> monitors;
     EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
     RECT saver{};
     GetWindowRect(window, &saver);
-    for (const ScreenRect& r : MonitorsToCover(monitors, {saver.left, saver.top, saver.right, saver.bottom})) {
-        if (const HWND cover = CreateMonitorCover({r.left, r.top, r.right, r.bottom})) covers.emplace_back(cover);
-    }
-    return covers;
+    std::vector<MonitorProcesses::Monitor> others;
+    for (const ScreenRect& r : MonitorsToCover(monitors, {saver.left, saver.top, saver.right, saver.bottom}))
+        others.push_back({r, UniqueWindow(CreateMonitorCover({r.left, r.top, r.right, r.bottom}))});
+    if (others.empty()) return;
+
+    char program[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) program[0] = '\0';  // nothing starts: the covers show
+    otherMonitors_ = std::make_unique<MonitorProcesses>(program, window, std::move(others));
+    if (otherMonitors_->CoverEndedOrOverdue()) SetTimer(window, kMonitorWatchTimer, kMonitorWatchMs, nullptr);
+}
+
+void ScreenSaver::WatchOtherMonitors() {
+    if (otherMonitors_ && otherMonitors_->CoverEndedOrOverdue()) return;
+    KillTimer(window, kMonitorWatchTimer);
+}
+
+void ScreenSaver::WatchStartingSaver() {
+    if (!IsWindow(StartingSaverWindow())) DestroyWindow(window);
+}
+
+HWND ScreenSaver::StartingSaverWindow() const {
+    if (!monitorTask) return nullptr;
+    // Window handles are 32-bit values that 64-bit Windows sign-extends.
+    return reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<LONG>(monitorTask->startedBy)));
+}
+
+void ScreenSaver::ShowOnItsMonitor() {
+    // Above the cover that waits for it, and without taking the activation
+    // (and with it the keyboard) from the saver window.
+    ShowWindow(window, SW_SHOWNA);
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PostMessageA(StartingSaverWindow(), kMonitorShownMessage, reinterpret_cast<WPARAM>(window), 0);
+    SetTimer(window, kMonitorWatchTimer, kMonitorWatchMs, nullptr);
 }
 
 HWND ScreenSaver::CreateMonitorCover(const RECT& rect) const {
@@ -50,15 +82,11 @@ HWND ScreenSaver::CreateMonitorCover(const RECT& rect) const {
     coverClass.lpszClassName = kCoverClass;
     RegisterClassA(&coverClass);  // fails harmlessly when already registered
 
-    // Owned by the saver window: no task-bar button, destroyed with it.
-    const HWND cover = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCoverClass, nullptr, WS_POPUP, rect.left,
-                                       rect.top, rect.right - rect.left, rect.bottom - rect.top, window, nullptr,
-                                       instance, nullptr);
-    // Shown at once and without taking the activation from the saver window:
-    // it covers no part of the primary monitor, so the effect's capture of
-    // the desktop does not see it.
-    if (cover != nullptr) ShowWindow(cover, SW_SHOWNA);
-    return cover;
+    // Hidden: a monitor's saver takes its picture of the desktop first. Not
+    // owned by the saver window: an owned window rises with its owner above
+    // the monitor's saver.
+    return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCoverClass, nullptr, WS_POPUP, rect.left, rect.top,
+                           rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
 }
 
 LRESULT CALLBACK MonitorCoverProc(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -72,18 +100,32 @@ LRESULT CALLBACK MonitorCoverProc(HWND cover, UINT message, WPARAM wParam, LPARA
     }
 }
 
+LPARAM ScreenSaver::ScreenPointOf(HWND target, LPARAM lParam) {
+    // Client coordinates of target, signed; in screen coordinates they are
+    // negative on a monitor left of or above the primary one.
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(target, &at);
+    return MAKELPARAM(at.x, at.y);
+}
+
+bool ScreenSaver::MouseAtRest(HWND target, LPARAM lParam) const {
+    const LPARAM at = ScreenPointOf(target, lParam);
+    return GET_X_LPARAM(at) == cursorPos.x && GET_Y_LPARAM(at) == cursorPos.y;
+}
+
+LRESULT ScreenSaver::ForwardInput(UINT message, LPARAM lParam) const {
+    // The saver that started this one decides, by its input steps.
+    PostMessageA(StartingSaverWindow(), kMonitorInputMessage, message, lParam);
+    return 0;
+}
+
 LRESULT ScreenSaver::HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {
     // Covers exist in full-screen mode only, so the saver window's answers
     // hold here as they are; only the mouse position is a cover's own.
     switch (message) {
-    case WM_MOUSEMOVE: {
-        // Client coordinates of this window, signed; in screen coordinates
-        // they are negative on a monitor left of or above the primary one.
-        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ClientToScreen(cover, &at);
-        if (at.x == cursorPos.x && at.y == cursorPos.y) break;
+    case WM_MOUSEMOVE:
+        if (MouseAtRest(cover, lParam)) break;
         return HandleInput(message, wParam, lParam);
-    }
     default:
         if (const std::optional<LRESULT> answer = AnswerSaverInput(message, wParam, lParam)) return *answer;
         break;

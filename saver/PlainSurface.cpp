@@ -17,12 +17,13 @@ UniqueBitmap ScreenSaver::CaptureScreen() {
     const SIZE size = GetClientSize();
 
     WindowDC screen(nullptr);
-    const DesktopSource desktop(screen.get(), desktopSystem());
+    const DesktopSource desktop(screen.get(), desktopSystem(), DesktopArea());
     UniqueBitmap copy(CreateCompatibleBitmap(screen.get(), size.cx, size.cy));
     const UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
     SelectionGuard select(memory.get(), copy.get());
     // Smooth the shrunk preview on displays without a palette.
     if (GetDeviceCaps(screen.get(), NUMCOLORS) == -1) SetStretchBltMode(memory.get(), HALFTONE);
-    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, desktop.dc(), 0, 0, desktop.width(), desktop.height(), SRCCOPY);
+    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, desktop.dc(), desktop.left(), desktop.top(), desktop.width(),
+               desktop.height(), SRCCOPY);
     return copy;
 }

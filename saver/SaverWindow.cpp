@@ -1,13 +1,20 @@
 #include "ScreenSaver.h"
 #include "SystemLibrary.h"
 
+#include <windowsx.h>
+
 #include <cstring>
 #include <optional>
+
+#include "MonitorProcesses.h"
 
 namespace {
 
 constexpr char kFullScreenClass[] = "WindowsScreenSaverClass";
 constexpr char kPreviewClass[] = "WindowsScreenSaverSmallPlayClass";
+// The window of a further monitor's saver: not the saver window that the
+// system and other programs look for by its class.
+constexpr char kMonitorClass[] = "ScreenSaverMonitorWindow";
 
 using VerifyScreenSavePwdFn = BOOL(WINAPI*)(HWND owner);
 
@@ -23,11 +30,17 @@ Function User32Function(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
 }
 
-// The display's refresh rate in hertz; 0 where the system does not say.
-std::uint32_t DisplayHertz() {
+// The refresh rate in hertz of the display the window lies on; 0 where the
+// system does not say.
+std::uint32_t DisplayHertz(HWND window) {
+    MONITORINFOEXA monitor{};
+    monitor.cbSize = sizeof monitor;
+    const bool known = GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor) != FALSE;
     DEVMODEA display{};
     display.dmSize = sizeof display;
-    return EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &display) ? display.dmDisplayFrequency : 0;
+    return EnumDisplaySettingsA(known ? monitor.szDevice : nullptr, ENUM_CURRENT_SETTINGS, &display)
+               ? display.dmDisplayFrequency
+               : 0;
 }
 
 // Asks the system to tell the window when the display goes off and on.
@@ -41,10 +54,6 @@ UniquePowerNotification RegisterDisplayState(HWND window) {
 // GetDpiForMonitor of shcore.dll (Windows 8.1 on), asked for the effective DPI.
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int type, UINT* dpiX, UINT* dpiY);
 constexpr int kEffectiveDpi = 0;
-
-const char* ClassNameOf(SaverMode mode) {
-    return mode == FullScreen ? kFullScreenClass : kPreviewClass;
-}
 
 // "ScreenSaveUsePassword" counts only as a readable, non-zero REG_DWORD.
 bool PasswordSwitchOn() {
@@ -85,9 +94,9 @@ UINT DpiOfWindow(HWND window) {
     if (const auto forWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow"))
         if (const UINT dpi = forWindow(window)) return dpi;
     // Windows 8.1 on: the DPI of the monitor the window is on.
-    if (const UniqueLibrary shcore{LoadLibraryA("shcore.dll")}) {
-        const auto forMonitor = reinterpret_cast<GetDpiForMonitorFn>(
-            reinterpret_cast<void*>(GetProcAddress(shcore.get(), "GetDpiForMonitor")));
+    // From the system folder only, like every library loaded by name.
+    if (const UniqueLibrary shcore = LoadSystemLibrary("shcore.dll")) {
+        const auto forMonitor = LibraryExport<GetDpiForMonitorFn>(shcore.get(), "GetDpiForMonitor");
         UINT dpiX = 0, dpiY = 0;
         if (forMonitor != nullptr &&
             SUCCEEDED(forMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &dpiX, &dpiY)) &&
@@ -104,13 +113,23 @@ bool ScreenSaver::RegisterSaverClass() const {
     windowClass.lpfnWndProc = SaverWindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = ClassNameOf(mode);
+    windowClass.lpszClassName = SaverClassName();
     // No background brush: the window is never erased, so until the effect
     // first draws it shows what the screen showed before.
     return RegisterClassA(&windowClass) != 0;
 }
 
+const char* ScreenSaver::SaverClassName() const {
+    if (mode != FullScreen) return kPreviewClass;
+    return monitorTask ? kMonitorClass : kFullScreenClass;
+}
+
 HWND ScreenSaver::CreateSaverWindow() const {
+    if (monitorTask) {
+        const PixelRect& r = monitorTask->monitor;
+        return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMonitorClass, nullptr, WS_POPUP, r.left, r.top,
+                               r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+    }
     if (mode == FullScreen) {
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kFullScreenClass, nullptr, WS_POPUP, 0, 0,
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
@@ -124,23 +143,30 @@ HWND ScreenSaver::CreateSaverWindow() const {
 
 void ScreenSaver::RunSaverWindow() {
     if (!RegisterSaverClass()) return;
+    // The saver on the primary monitor tells the system; a further
+    // monitor's saver runs only as long as that one does.
     std::optional<ScreenSaverRunningState> running;
-    if (mode == FullScreen) running.emplace();
+    if (mode == FullScreen && !monitorTask) running.emplace();
 
     const HWND created = CreateSaverWindow();
     if (created == nullptr) return;
-    const std::vector<UniqueWindow> monitorCovers = CoverOtherMonitors();
+    StartOtherMonitors();
     if (mode == FullScreen) WaitForSurfaceAnsweringMessages();
-    ShowWindow(created, SW_SHOW);
-    if (mode == FullScreen) {
-        SetForegroundWindow(created);
-        BringWindowToTop(created);
+    if (monitorTask) {
+        ShowOnItsMonitor();
+    } else {
+        ShowWindow(created, SW_SHOW);
+        if (mode == FullScreen) {
+            SetForegroundWindow(created);
+            BringWindowToTop(created);
+        }
     }
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    otherMonitors_.reset();
 }
 
 void ScreenSaver::WaitForSurfaceAnsweringMessages() const {
@@ -198,7 +224,7 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         stopRequested = false;
         displayOff = false;
         displayStateNotification = RegisterDisplayState(window);
-        presentBatch_.SetRefreshPeriod(RefreshPeriodMs(DisplayHertz()));
+        presentBatch_.SetRefreshPeriod(RefreshPeriodMs(DisplayHertz(window)));
         surfaceReady.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         DWORD threadId = 0;
         renderThread.reset(CreateThread(nullptr, 0, RenderThreadProc, this, 0, &threadId));
@@ -206,6 +232,8 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     case WM_DESTROY:
+        // The other monitors' savers end alongside this one.
+        if (otherMonitors_) otherMonitors_->Close();
         stopRequested = true;
         if (renderThread) {
             WaitForSingleObject(renderThread.get(), INFINITE);
@@ -223,7 +251,30 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
     case WM_POWERBROADCAST:
         if (NoteDisplayState(wParam, lParam)) return TRUE;
         break;
+    case WM_TIMER:
+        if (wParam != kMonitorWatchTimer) break;
+        if (monitorTask)
+            WatchStartingSaver();
+        else
+            WatchOtherMonitors();
+        return 0;
+    case kMonitorShownMessage:
+        if (otherMonitors_) otherMonitors_->OnShown(reinterpret_cast<HWND>(wParam));
+        return 0;
+    case kMonitorInputMessage:
+        // One password dialog at a time, here, for input on any monitor; a
+        // mouse move counts against the one stored cursor position, taken
+        // anew after every password check.
+        if (mode != FullScreen || monitorTask || passwordDialogActive) return 0;
+        if (wParam == WM_MOUSEMOVE && GET_X_LPARAM(lParam) == cursorPos.x && GET_Y_LPARAM(lParam) == cursorPos.y)
+            return 0;
+        return HandleInput(message, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+        // A click on a further monitor leaves the keyboard with the saver window.
+        if (monitorTask) return MA_NOACTIVATE;
+        break;
     case WM_MOUSEMOVE:
+        if (monitorTask) return ForwardInput(message, ScreenPointOf(window, lParam));
         // Each 16-bit half is taken unsigned: the window's client area starts
         // at the screen origin, and any difference counts as movement.
         if (LOWORD(lParam) == static_cast<DWORD>(cursorPos.x) && HIWORD(lParam) == static_cast<DWORD>(cursorPos.y))
@@ -270,6 +321,8 @@ bool ScreenSaver::NoteDisplayState(WPARAM event, LPARAM setting) {
 
 LRESULT ScreenSaver::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
     if (mode == Preview) return DefWindowProcA(window, message, wParam, lParam);
+    // A further monitor's saver leaves the deciding to the primary's.
+    if (monitorTask) return ForwardInput(message, lParam);
     // The password dialog disables the saver window only: input that reaches
     // a monitor cover (or the saver window) while it is up asks nothing again.
     if (passwordDialogActive) return 0;

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include "DesktopPicture.h"
+#include "MonitorProcesses.h"
+
 ScreenSaver* currentSaver = nullptr;
 
 ScreenSaver::ScreenSaver(WORD dialogId) : dialogId(dialogId) { currentSaver = this; }
@@ -15,6 +18,7 @@ int ScreenSaver::Start(HINSTANCE instance, const char* commandLine) {
     this->commandLine = commandLine;
     const CommandLine parsed = ParseCommandLine(commandLine);
     mode = parsed.mode;
+    monitorTask = parsed.monitorTask;
     // Window handles are 32-bit values that 64-bit Windows sign-extends.
     parent = reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<LONG>(parsed.parentNumber)));
     if (parent == nullptr) parent = GetForegroundWindow();
@@ -33,6 +37,10 @@ int ScreenSaver::Start(HINSTANCE instance, const char* commandLine) {
         break;
     }
     return 0;
+}
+
+PixelRect ScreenSaver::DesktopArea() const {
+    return monitorTask ? monitorTask->monitor : PrimaryScreenRect();
 }
 
 LANGID DialogLanguageFor(LANGID userInterfaceLanguage) {

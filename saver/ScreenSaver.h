@@ -36,9 +36,11 @@
 #include "DisplayScale.h"
 #include "FramePacer.h"
 #include "Handles.h"
+#include "PixelRect.h"
 #include "PresentBatch.h"
 
 class DesktopSystem;
+class MonitorProcesses;
 
 // The off-screen surface that frames are composed in. The plain form holds a
 // bitmap compatible with the screen; a program may bring its own form (with
@@ -111,14 +113,19 @@ public:
     bool RegisterSaverClass() const;
     HWND CreateSaverWindow() const;
     LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // Full screen on several monitors: a black window over every monitor but
-    // the primary, made after the saver window and owned by it, so that they
-    // go with it. Input on them ends the saver as input on the saver window
-    // does. None in the preview or on a single monitor.
-    std::vector<UniqueWindow> CoverOtherMonitors() const;
-    // One such window over rect (screen coordinates); null if it cannot be made.
+    // Full screen on several monitors, in the saver on the primary: the
+    // effect on every other monitor too, each in a process of its own started
+    // from here, over a black cover made here (MonitorProcesses). Nothing in
+    // the preview, in a monitor's own saver or on a single monitor.
+    void StartOtherMonitors();
+    // One hidden cover over rect (screen coordinates); null if it cannot be made.
     HWND CreateMonitorCover(const RECT& rect) const;
     LRESULT HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam);
+    // Posted to the saver window by a monitor's own saver: wParam is its
+    // window, now shown; and: input arrived there, wParam the input message,
+    // lParam for a mouse move its point on the screen.
+    static constexpr UINT kMonitorShownMessage = WM_APP + 0x100;
+    static constexpr UINT kMonitorInputMessage = WM_APP + 0x101;
 
     // --- Render thread ---
     // The scale of the monitor the saver window draws on: every length of
@@ -156,6 +163,9 @@ public:
     // The desktop scaled to the client size, from the source DesktopSource
     // chooses (the screen, or the picture of the desktop background).
     UniqueBitmap CaptureScreen();
+    // The part of the desktop that CaptureScreen copies: the monitor this
+    // process serves, the primary one unless monitorTask says otherwise.
+    PixelRect DesktopArea() const;
     // Seam for tests: what the capture asks the system about the desktop.
     void SetDesktopSystem(DesktopSystem& system) { desktopSystem_ = &system; }
     DesktopSystem& desktopSystem() const;
@@ -191,6 +201,10 @@ public:
     HINSTANCE instance = nullptr;
     const char* commandLine = nullptr;
     SaverMode mode = SaverMode::Configure;
+    // Set when this process is the saver of a further monitor, started by the
+    // saver on the primary: its window lies on that monitor, its capture
+    // comes from there, and its input goes to the saver that started it.
+    std::optional<MonitorTask> monitorTask;
     bool passwordDialogActive = false;
     std::atomic<bool> stopRequested{false};
     // Set by the window thread while the system reports the display off: the
@@ -212,6 +226,25 @@ public:
     CriticalSection drawLock;
 
 private:
+    const char* SaverClassName() const;
+    // A monitor's own saver: shows its window above the cover that waits for
+    // it and tells the saver that started it.
+    void ShowOnItsMonitor();
+    HWND StartingSaverWindow() const;
+    // The timer of both sides: the saver on the primary covers the monitors
+    // whose saver ended or is overdue; a monitor's saver ends when the
+    // window that started it is gone (should the job not have ended it).
+    void WatchOtherMonitors();
+    void WatchStartingSaver();
+    static constexpr UINT_PTR kMonitorWatchTimer = 1;
+    static constexpr UINT kMonitorWatchMs = 250;
+    // A mouse message's point in target's client coordinates as a point of
+    // the screen, in the same form; and whether that is the stored cursor position.
+    static LPARAM ScreenPointOf(HWND target, LPARAM lParam);
+    bool MouseAtRest(HWND target, LPARAM lParam) const;
+    // A monitor's own saver: the input message (a mouse move with its screen
+    // point) goes to the saver that started it; the result for the message.
+    LRESULT ForwardInput(UINT message, LPARAM lParam) const;
     // Waits for surfaceReady while answering messages sent to this thread.
     void WaitForSurfaceAnsweringMessages() const;
     LRESULT HandleInput(UINT message, WPARAM wParam, LPARAM lParam);
@@ -236,6 +269,7 @@ private:
     TickCountClock tickCountClock_;
     PresentBatch presentBatch_;
     DesktopSystem* desktopSystem_ = nullptr;  // null: the system's answers
+    std::unique_ptr<MonitorProcesses> otherMonitors_;
     FramePacer pacer_{tickCountClock_, stopRequested, &displayOff};
 };
 

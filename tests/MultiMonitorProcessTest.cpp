@@ -1,25 +1,24 @@
-// The test saver started full screen on two monitors, as a real process: the
-// primary, 0,0-1024,768, and a second one, 1024,0-1824,600, to its right.
-// Runs through tools/with-monitors, which provides them.
-#include "Handles.h"
-#include "WinTestSupport.h"
-
+// The test saver started full screen on several monitors, as real processes:
+// the heads of tools/with-monitors (two, or three with --three), the primary
+// at 0,0-1024,768. The saver on the primary starts one saver per other
+// monitor; their part is checked here through the test saver, which shows
+// the top-left quarter of the desktop it captured in place and its colour
+// elsewhere. The five savers on several monitors: tests/acceptance.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "Handles.h"
+#include "MonitorSupport.h"
+#include "WinTestSupport.h"
 
 namespace {
 
 using namespace testing_support;
 
-constexpr char kFullScreenClass[] = "WindowsScreenSaverClass";
 constexpr RECT kPrimary{0, 0, 1024, 768};
-constexpr RECT kSecond{1024, 0, 1824, 600};
-// Where the mouse rests on the second monitor, also in the cover's client coordinates.
-constexpr POINT kRest{1400, 300};
-constexpr POINT kRestOnCover{kRest.x - kSecond.left, kRest.y - kSecond.top};
+constexpr COLORREF kEffect = RGB(0, 255, 0);
 // Generous bounds for "ends" and "keeps running": not timing measurements.
 constexpr DWORD kEndsWithin = 10000;
 constexpr DWORD kStillRunningAfter = 700;
@@ -37,121 +36,154 @@ RECT WindowRect(HWND window) {
                                          << '-' << expected.right << ',' << expected.bottom;
 }
 
+// Whether lower lies anywhere beneath upper in the z-order.
+bool Beneath(HWND lower, HWND upper) {
+    for (HWND window = GetWindow(upper, GW_HWNDNEXT); window != nullptr; window = GetWindow(window, GW_HWNDNEXT))
+        if (window == lower) return true;
+    return false;
+}
+
+// A point of the monitor in its own window's client coordinates.
+LPARAM ClientPoint(const RECT& monitor, int x, int y) { return MAKELPARAM(x - monitor.left, y - monitor.top); }
+
 class MultiMonitorProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(2, GetSystemMetrics(SM_CMONITORS)) << "run through tools/with-monitors";
-        SetCursorPos(kRest.x, kRest.y);
+        ASSERT_GE(monitors.size(), 2u) << "run through tools/with-monitors";
+        ASSERT_TRUE(SameRect(kPrimary, monitors[0]));
+        RestOn(monitors.back());
         folder.Copy(ProgramDirectory() + "TestSaver.scr", "TestSaver.scr");
+        color.SetDword(kEffect);
     }
 
-    // Starts the saver, waits for its window to take the foreground and for
-    // the one other window it shows, the cover of the second monitor.
+    // Puts the mouse at rest in the middle of the monitor.
+    POINT RestOn(const RECT& monitor) {
+        rest = {(monitor.left + monitor.right) / 2, (monitor.top + monitor.bottom) / 2};
+        SetCursorPos(rest.x, rest.y);
+        return rest;
+    }
+
     void StartSaver() {
-        process = std::make_unique<ChildProcess>(folder.path() + "TestSaver.scr", "/s");
-        saverWindow = process->WaitForWindow(kFullScreenClass);
-        ASSERT_NE(nullptr, saverWindow);
-        ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == saverWindow; }, 3000));
-        ASSERT_TRUE(WaitUntil([&] { return process->VisibleWindows().size() == 2; }, 3000))
-            << process->VisibleWindows().size() << " windows shown";
-        for (const HWND window : process->VisibleWindows())
-            if (window != saverWindow) cover = window;
+        saver = std::make_unique<SaverOnEveryMonitor>(folder.path() + "TestSaver.scr");
+        ASSERT_TRUE(saver->WaitUntilShown()) << saver->failure();
     }
 
-    void ExpectEndsCleanly() {
-        ASSERT_TRUE(process->WaitForExit(kEndsWithin)) << "the saver is still running";
-        EXPECT_EQ(0u, process->ExitCode());
+    void ExpectAllEnd() {
+        ASSERT_TRUE(saver->AllEnded(kEndsWithin)) << "a saver process is still running";
+        EXPECT_EQ(0u, saver->primary().ExitCode());
     }
 
+    const std::vector<RECT> monitors = Monitors();
     TempDirectory folder;
     ScratchRegistryValue passwordSwitch{"Control Panel\\desktop", "ScreenSaveUsePassword"};
-    std::unique_ptr<ChildProcess> process;
-    HWND saverWindow = nullptr;
-    HWND cover = nullptr;
+    ScratchRegistryValue color{"Software\\SaverTests\\TestSaver", "Color"};
+    POINT rest{};
+    std::unique_ptr<SaverOnEveryMonitor> saver;
 };
 
-TEST_F(MultiMonitorProcessTest, SecondMonitorTurnsBlackWhileTheEffectRunsOnThePrimary) {
-    // Known desktops on both monitors.
-    constexpr COLORREF kDesktop = RGB(200, 0, 200);
-    const TestWindow primaryDesktop(0, 0, 1024, 768, WS_POPUP | WS_VISIBLE, kDesktop, WS_EX_TOPMOST);
-    const TestWindow secondDesktop(kSecond.left, kSecond.top, 800, 600, WS_POPUP | WS_VISIBLE, kDesktop,
-                                   WS_EX_TOPMOST);
-    // A screen of one colour counts as unreadable, and the capture takes the
-    // desktop background instead: a mark keeps the primary one readable.
-    const TestWindow mark(0, 0, 8, 8, WS_POPUP | WS_VISIBLE, RGB(255, 255, 255), WS_EX_TOPMOST);
-    ASSERT_TRUE(WaitUntil(
-        [] { return ScreenShows({{2, 2, RGB(255, 255, 255)}, {256, 192, kDesktop}, {kRest.x, kRest.y, kDesktop}}); },
-        kShownWithin))
-        << "the desktops never showed";
-    ASSERT_EQ(kDesktop, ScreenPixel(kRest.x, kRest.y));
-    const ScratchRegistryValue color("Software\\SaverTests\\TestSaver", "Color");
-    color.SetDword(RGB(0, 255, 0));
-
-    StartSaver();
-    ASSERT_NE(nullptr, cover);
-    ASSERT_TRUE(WaitUntil([] { return ScreenPixel(768, 576) == RGB(0, 255, 0); }, 20000)) << "the effect";
-    EXPECT_EQ(kDesktop, ScreenPixel(256, 192)) << "the captured desktop";
-    EXPECT_EQ(RGB(0, 255, 0), ScreenPixel(1023, 767));
-    for (const POINT at : {POINT{kSecond.left, 0}, kRest, POINT{kSecond.right - 1, kSecond.bottom - 1}})
-        EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(at.x, at.y)) << "second monitor at " << at.x << ',' << at.y;
+TEST_F(MultiMonitorProcessTest, EveryMonitorShowsTheEffectOverItsOwnPieceOfTheDesktop) {
+    {
+        const PositionDesktop desktop;
+        ASSERT_TRUE(desktop.Shown()) << "the desktop never showed";
+        StartSaver();
+    }
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const RECT& m = monitors[i];
+        SCOPED_TRACE("monitor " + std::to_string(i + 1));
+        const int width = m.right - m.left, height = m.bottom - m.top;
+        EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(m.left + width * 3 / 4, m.top + height * 3 / 4) == kEffect; },
+                              kShownWithin))
+            << "the effect";
+        // The top-left quarter: the monitor's own piece of the desktop, in place.
+        for (const POINT at : {POINT{m.left + 3, m.top + 5}, POINT{m.left + width / 4, m.top + height / 3},
+                               POINT{m.left + width / 2 - 1, m.top + height / 2 - 1}})
+            EXPECT_EQ(PositionColor(at.x, at.y), ScreenPixel(at.x, at.y)) << "the desktop at " << at.x << ',' << at.y;
+        EXPECT_EQ(kEffect, ScreenPixel(m.right - 1, m.bottom - 1));
+    }
 
     // The saver window as on one monitor.
-    char className[64] = {};
-    GetClassNameA(saverWindow, className, sizeof className);
-    EXPECT_STREQ(kFullScreenClass, className);
+    const HWND saverWindow = saver->saverWindow();
     EXPECT_TRUE(SameRect(kPrimary, WindowRect(saverWindow)));
     EXPECT_EQ(static_cast<LONG>(WS_POPUP), GetWindowLongA(saverWindow, GWL_STYLE) & ~(WS_VISIBLE | WS_CLIPSIBLINGS));
     EXPECT_EQ(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, GetWindowLongA(saverWindow, GWL_EXSTYLE));
-    // The cover: the second monitor's rectangle, topmost, no title, owned by the saver window.
-    EXPECT_TRUE(SameRect(kSecond, WindowRect(cover)));
-    EXPECT_EQ(static_cast<LONG>(WS_POPUP), GetWindowLongA(cover, GWL_STYLE) & ~(WS_VISIBLE | WS_CLIPSIBLINGS));
-    EXPECT_EQ(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, GetWindowLongA(cover, GWL_EXSTYLE));
-    EXPECT_EQ(saverWindow, GetWindow(cover, GW_OWNER));
-    EXPECT_EQ(0, GetWindowTextLengthA(cover));
-
-    PostMessageA(saverWindow, WM_KEYDOWN, 'A', 0);
-    ExpectEndsCleanly();
-}
-
-TEST_F(MultiMonitorProcessTest, InputOnTheSecondMonitorEndsIt) {
-    const struct {
-        const char* name;
-        std::function<void(HWND cover)> input;
-    } cases[] = {
-        {"click", [](HWND) { SendClick(); }},
-        {"key", [](HWND window) { PostMessageA(window, WM_KEYDOWN, 'A', 0); }},
-        {"mouse move", [](HWND) { SendMouseMove(5, 0); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetCursorPos(kRest.x, kRest.y);
-        StartSaver();
-        ASSERT_NE(nullptr, cover);
-        c.input(cover);
-        ExpectEndsCleanly();
+    EXPECT_EQ(saverWindow, GetForegroundWindow());
+    // Each other monitor: a saver window of its own, over a black cover of the first process.
+    for (std::size_t i = 1; i < monitors.size(); ++i) {
+        SCOPED_TRACE("monitor " + std::to_string(i + 1));
+        const HWND window = saver->windowOn(i);
+        EXPECT_TRUE(SameRect(monitors[i], WindowRect(window)));
+        EXPECT_EQ(static_cast<LONG>(WS_POPUP), GetWindowLongA(window, GWL_STYLE) & ~(WS_VISIBLE | WS_CLIPSIBLINGS));
+        EXPECT_EQ(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, GetWindowLongA(window, GWL_EXSTYLE));
+        EXPECT_EQ(0, GetWindowTextLengthA(window));
+        HWND cover = nullptr;
+        for (const HWND shown : saver->primary().VisibleWindows())
+            if (shown != saverWindow && SameRect(monitors[i], WindowRect(shown))) cover = shown;
+        ASSERT_NE(nullptr, cover) << "no cover";
+        EXPECT_TRUE(Beneath(cover, window)) << "the cover lies above the monitor's saver";
+        EXPECT_EQ(nullptr, GetWindow(cover, GW_OWNER));
     }
+
+    SendKey('A');
+    ExpectAllEnd();
 }
 
-TEST_F(MultiMonitorProcessTest, MouseReportedAtItsRestingPlaceDoesNotEndIt) {
+TEST_F(MultiMonitorProcessTest, MouseReportedAtItsRestingPlaceOnAnotherMonitorDoesNotEndIt) {
+    const RECT& last = monitors.back();
     StartSaver();
-    ASSERT_NE(nullptr, cover);
-    PostMessageA(cover, WM_MOUSEMOVE, 0, MAKELPARAM(kRestOnCover.x, kRestOnCover.y));
-    EXPECT_FALSE(process->WaitForExit(kStillRunningAfter)) << "the saver ended";
-    PostMessageA(cover, WM_MOUSEMOVE, 0, MAKELPARAM(kRestOnCover.x, kRestOnCover.y + 1));
-    ExpectEndsCleanly();
+    const HWND window = saver->windowOn(monitors.size() - 1);
+    PostMessageA(window, WM_MOUSEMOVE, 0, ClientPoint(last, rest.x, rest.y));
+    EXPECT_FALSE(saver->primary().WaitForExit(kStillRunningAfter)) << "the saver ended";
+    EXPECT_TRUE(saver->AnyMonitorSaverRunning());
+    PostMessageA(window, WM_MOUSEMOVE, 0, ClientPoint(last, rest.x, rest.y + 1));
+    ExpectAllEnd();
 }
 
-TEST_F(MultiMonitorProcessTest, InputOnTheSecondMonitorGoesThroughThePasswordCheck) {
+TEST_F(MultiMonitorProcessTest, InputOnAnotherMonitorGoesThroughThePasswordCheckOnce) {
     const StandInReportFolder reports(folder.path());
     const SystemFolderFile service(ProgramDirectory() + "standins\\answering\\password.cpl", "password.cpl");
     folder.Write("answer.txt", "1");
     passwordSwitch.SetDword(1);
+    const RECT& last = monitors.back();
     StartSaver();
-    ASSERT_NE(nullptr, cover);
-    PostMessageA(cover, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kRestOnCover.x, kRestOnCover.y));
-    ExpectEndsCleanly();
-    const std::string expectedCall = "owner=" + std::to_string(reinterpret_cast<UINT_PTR>(saverWindow)) + " cursor=1\n";
+    PostMessageA(saver->windowOn(monitors.size() - 1), WM_LBUTTONDOWN, MK_LBUTTON,
+                 ClientPoint(last, rest.x, rest.y));
+    ExpectAllEnd();
+    const std::string expectedCall =
+        "owner=" + std::to_string(reinterpret_cast<UINT_PTR>(saver->saverWindow())) + " cursor=1\n";
     EXPECT_EQ(expectedCall, folder.Read("calls.txt")) << "one check, owned by the saver window, cursor shown";
+}
+
+TEST_F(MultiMonitorProcessTest, AMonitorWhoseSaverEndsTurnsBlackAndStillEndsTheSaverOnInput) {
+    const RECT& second = monitors[1];
+    StartSaver();
+    ASSERT_TRUE(TerminateProcess(saver->processOn(1), 1));
+    const int width = second.right - second.left, height = second.bottom - second.top;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return ScreenShows({{second.left + 3, second.top + 5, RGB(0, 0, 0)},
+                                {second.left + width * 3 / 4, second.top + height * 3 / 4, RGB(0, 0, 0)}});
+        },
+        kShownWithin))
+        << "the monitor is not black";
+    EXPECT_TRUE(saver->primary().Running());
+    EXPECT_EQ(monitors.size() > 2, saver->AnyMonitorSaverRunning()) << "the other monitors' savers";
+
+    RestOn(second);
+    SendMouseMove(3, 0);  // on the cover
+    ExpectAllEnd();
+}
+
+TEST_F(MultiMonitorProcessTest, KillingTheFirstProcessEndsEveryOther) {
+    StartSaver();
+    EXPECT_EQ(monitors.size() - 1, ProcessesStartedBy(saver->primary().id()).size()) << "one process per other monitor";
+    // In a job that ends them with the first process (they would also end
+    // with its window, a little later).
+    for (std::size_t i = 1; i < monitors.size(); ++i) {
+        BOOL inJob = FALSE;
+        EXPECT_TRUE(IsProcessInJob(saver->processOn(i), nullptr, &inJob) && inJob) << "monitor " << i + 1;
+    }
+    ASSERT_TRUE(TerminateProcess(saver->primary().handle(), 1));
+    EXPECT_TRUE(saver->AllEnded(kEndsWithin)) << "a monitor's saver outlived the first process";
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(FullScreenProcessTest, ShowsTheCapturedDesktopAndItsColour) {
     EXPECT_EQ(kDesktop, ScreenPixel(width / 4, height / 4)) << "the captured desktop";
 }
 
-TEST_F(FullScreenProcessTest, OneMonitorGetsNoWindowButTheSaverWindow) {
+TEST_F(FullScreenProcessTest, OneMonitorGetsNoWindowButTheSaverWindowAndNoOtherProcess) {
     ASSERT_EQ(1, GetSystemMetrics(SM_CMONITORS));
     const HWND window = StartSaver();
     ASSERT_NE(nullptr, window);
@@ -86,6 +86,7 @@ TEST_F(FullScreenProcessTest, OneMonitorGetsNoWindowButTheSaverWindow) {
     // A settle: no other window may come up in this time.
     PumpMessagesFor(200);
     EXPECT_EQ(std::vector<HWND>{window}, process->VisibleWindows());
+    EXPECT_TRUE(ProcessesStartedBy(process->id()).empty()) << "started a process on a single monitor";
 }
 
 TEST_F(FullScreenProcessTest, MouseReportedAtItsRestingPlaceDoesNotEndIt) {

@@ -91,7 +91,7 @@ UniqueBitmap ScreenSaver::CaptureScreen() {
     UniqueBitmap dib = CreateScreenDib(size.cx, size.cy);
     const UniquePalette palette = CreateSystemPalette();
     const WindowDC screen(nullptr);
-    const DesktopSource desktop(screen.get(), desktopSystem());
+    const DesktopSource desktop(screen.get(), desktopSystem(), DesktopArea());
     const UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
     SelectionGuard select(memory.get(), dib.get());
     // Smooth a shrunk copy on displays with more than 256 colours; keep exact
@@ -99,6 +99,7 @@ UniqueBitmap ScreenSaver::CaptureScreen() {
     SetStretchBltMode(memory.get(), GetDeviceCaps(screen.get(), NUMCOLORS) == -1 ? HALFTONE : COLORONCOLOR);
     SelectPalette(screen.get(), palette.get(), FALSE);
     RealizePalette(screen.get());
-    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, desktop.dc(), 0, 0, desktop.width(), desktop.height(), SRCCOPY);
+    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, desktop.dc(), desktop.left(), desktop.top(), desktop.width(),
+               desktop.height(), SRCCOPY);
     return dib;
 }

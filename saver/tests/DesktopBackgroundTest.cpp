@@ -59,7 +59,7 @@ TEST(DesktopBackgroundTest, StyleFromTheRegistryStrings) {
         {"0", "", WallpaperStyle::Center},    {"", "1", WallpaperStyle::Tile},
         {"2", "0", WallpaperStyle::Stretch},  {"2", "1", WallpaperStyle::Stretch},
         {"6", "0", WallpaperStyle::Fit},      {"10", "0", WallpaperStyle::Fill},
-        {"10", "1", WallpaperStyle::Fill},    {"22", "0", WallpaperStyle::Fill},
+        {"10", "1", WallpaperStyle::Fill},    {"22", "0", WallpaperStyle::Span},
         {"", "", WallpaperStyle::Center},     {"3", "0", WallpaperStyle::Center},
         {"x", "1", WallpaperStyle::Tile},     {" 6", "0", WallpaperStyle::Fit},
         {"100", "0", WallpaperStyle::Center}, {"99999999999999999999", "0", WallpaperStyle::Center},
@@ -95,6 +95,8 @@ TEST(DesktopBackgroundTest, PlacesTheImageForEachStyleOnEachScreen) {
         {S::Fill, 1920, 1080, 1024, 768, {-170, 0, 1365, 768}},
         {S::Fill, 1920, 1080, 1920, 1080, {0, 0, 1920, 1080}},
         {S::Fill, 3, 2, 1366, 768, {0, -71, 1366, 911}},
+        // Span: on one screen, a fill.
+        {S::Span, 200, 100, 1024, 768, {-256, 0, 1536, 768}},
         // Tile: the first tile at the top left, whatever its size.
         {S::Tile, 400, 300, 1024, 768, {0, 0, 400, 300}},
         {S::Tile, 2000, 1000, 800, 600, {0, 0, 2000, 1000}},
@@ -189,6 +191,39 @@ TEST(DesktopBackgroundTest, LayoutStaysWithinTheImageAndTheScreenForEveryShape) 
                     EXPECT_LE(layout->scaledWidth, screen.cx + 2 * pixel) << where;
                     EXPECT_LE(layout->scaledHeight, screen.cy + 2 * pixel) << where;
                 }
+}
+
+TEST(DesktopBackgroundTest, LaysOutTheImageOnEachMonitorOfSeveral) {
+    using S = WallpaperStyle;
+    constexpr PixelRect kPrimary{0, 0, 1024, 768};
+    constexpr PixelRect kRight{1024, 0, 1824, 600};
+    constexpr PixelRect kLeft{-800, 168, 0, 768};
+    constexpr PixelRect kTwoRight{0, 0, 1824, 768};
+    constexpr PixelRect kTwoLeft{-800, 0, 1024, 768};
+    const struct {
+        const char* name;
+        S style;
+        PixelRect monitor, virtualScreen;
+        PixelRect source, target;  // of a 200 by 100 image, the target in the monitor's coordinates
+    } cases[] = {
+        // Every style but the span: on the monitor alone.
+        {"centre on the right", S::Center, kRight, kTwoRight, {0, 0, 200, 100}, {300, 250, 500, 350}},
+        {"fill on the right", S::Fill, kRight, kTwoRight, {33, 0, 167, 100}, {0, 0, 800, 600}},
+        {"fill on the left", S::Fill, kLeft, kTwoLeft, {33, 0, 167, 100}, {0, 0, 800, 600}},
+        // Span: one fill of the virtual screen (1824 by 912 from 72 rows
+        // above it), of which each monitor shows its part.
+        {"span on the primary", S::Span, kPrimary, kTwoRight, {0, 7, 200, 93}, {0, 0, 1824, 768}},
+        {"span on the right", S::Span, kRight, kTwoRight, {0, 7, 200, 93}, {-1024, 0, 800, 768}},
+        {"span on the left", S::Span, kLeft, kTwoLeft, {0, 7, 200, 93}, {0, -168, 1824, 600}},
+        {"span on a single screen", S::Span, kPrimary, kPrimary, {33, 0, 167, 100}, {0, 0, 1024, 768}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto layout = LayOutWallpaperOn(c.style, 200, 100, c.monitor, c.virtualScreen);
+        ASSERT_TRUE(layout.has_value());
+        EXPECT_EQ(c.source, layout->source) << Describe(layout);
+        EXPECT_EQ(c.target, layout->target) << Describe(layout);
+    }
 }
 
 }  // namespace

@@ -261,4 +261,45 @@ TEST(DesktopPictureTest, CaptureShowsTheScreenOnlyOnTheUsersDesktopWhenItHasMore
     }
 }
 
+TEST(DesktopPictureTest, CaptureOfAFurtherMonitorCopiesItsOwnPieceOfTheDesktop) {
+    // Monitors made up over parts of the one screen of quadrants: a capture
+    // for one copies its piece, or where that piece is of one colour, the
+    // desktop background placed on the monitor alone.
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const auto screen = ShowScreen(false);
+    FakeDesktop desktop("Default", Wallpaper("quadrants.png"));
+    const struct {
+        const char* name;
+        PixelRect monitor;
+        COLORREF expected[4];  // in the capture's quadrants
+    } cases[] = {
+        {"the lower half", {0, height / 2, width, height},
+         {kScreenQuadrants[2], kScreenQuadrants[3], kScreenQuadrants[2], kScreenQuadrants[3]}},
+        {"the right half", {width / 2, 0, width, height},
+         {kScreenQuadrants[1], kScreenQuadrants[1], kScreenQuadrants[3], kScreenQuadrants[3]}},
+        {"one quadrant of one colour", {width / 2, height / 2, width, height},
+         {kImageQuadrants[0], kImageQuadrants[1], kImageQuadrants[2], kImageQuadrants[3]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int clientWidth = c.monitor.right - c.monitor.left, clientHeight = c.monitor.bottom - c.monitor.top;
+        const TestWindow host(0, 0, clientWidth, clientHeight, WS_POPUP);
+        IdleSaver saver;
+        saver.window = host.get();
+        saver.mode = FullScreen;
+        saver.monitorTask = MonitorTask{c.monitor, 1};
+        saver.SetDesktopSystem(desktop);
+        const UniqueBitmap capture = saver.CaptureScreen();
+        ASSERT_TRUE(capture);
+        const Pixels pixels = ReadBitmap(capture.get());
+        ASSERT_EQ(clientWidth, pixels.width());
+        ASSERT_EQ(clientHeight, pixels.height());
+        for (int q = 0; q < 4; ++q) {
+            const int x = (q % 2) * clientWidth / 2 + clientWidth / 4, y = (q / 2) * clientHeight / 2 + clientHeight / 4;
+            EXPECT_TRUE(Near(c.expected[q], pixels.at(x, y), 6))
+                << "quadrant " << q << ": " << Hex(pixels.at(x, y)) << ", expected " << Hex(c.expected[q]);
+        }
+    }
+}
+
 }  // namespace

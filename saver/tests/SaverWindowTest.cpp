@@ -464,7 +464,8 @@ namespace {
 
 // A black window over another monitor, made here over a part of the one
 // screen (or beside it): how it answers, and its input handed over to the
-// saver window's input steps.
+// saver window's input steps. The program takes it away when its saver
+// window has gone.
 class MonitorCoverTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -473,7 +474,7 @@ protected:
     }
 
     // A new full-screen saver window with the cursor stored at rest, and a
-    // cover over rect owned by it.
+    // cover over rect.
     HWND OpenCover(const RECT& rect, POINT rest) {
         TearDown();
         saver = std::make_unique<PacingSaver>();
@@ -496,28 +497,28 @@ COLORREF WindowPixel(HWND window, int x, int y) {
     return GetPixel(dc.get(), x, y);
 }
 
-TEST_F(MonitorCoverTest, IsABlackTopmostWindowOwnedByTheSaverWindow) {
+TEST_F(MonitorCoverTest, IsAHiddenBlackTopmostWindowOfItsOwn) {
     const RECT where{100, 50, 420, 290};
     const HWND window = OpenCover(where, {0, 0});
-    UpdateWindow(window);
 
     char className[64] = {};
     GetClassNameA(window, className, sizeof className);
     EXPECT_STRNE("WindowsScreenSaverClass", className);
     EXPECT_EQ(static_cast<LONG>(WS_POPUP), GetWindowLongA(window, GWL_STYLE) & ~(WS_VISIBLE | WS_CLIPSIBLINGS));
     EXPECT_EQ(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, GetWindowLongA(window, GWL_EXSTYLE));
-    EXPECT_EQ(saver->window, GetWindow(window, GW_OWNER));
+    // An owned window would rise with the saver window above the monitor's own saver.
+    EXPECT_EQ(nullptr, GetWindow(window, GW_OWNER));
     EXPECT_EQ(0, GetWindowTextLengthA(window));
-    EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_FALSE(IsWindowVisible(saver->window)) << "the saver window is shown by its own step";
+    EXPECT_FALSE(IsWindowVisible(window)) << "shown only once the monitor's own saver has taken its picture";
     RECT rect{};
     GetWindowRect(window, &rect);
     EXPECT_TRUE(EqualRect(&where, &rect));
+
+    ShowWindow(window, SW_SHOWNA);
+    UpdateWindow(window);
     EXPECT_EQ(RGB(0, 0, 0), WindowPixel(window, 0, 0));
     EXPECT_EQ(RGB(0, 0, 0), WindowPixel(window, 319, 239));
-
-    DestroyWindow(saver->window);
-    EXPECT_FALSE(IsWindow(window)) << "outlived the saver window that owns it";
+    EXPECT_NE(window, GetActiveWindow());
 }
 
 TEST_F(MonitorCoverTest, AnswersEachMessageAsTheSaverWindowDoes) {
@@ -562,7 +563,6 @@ TEST_F(MonitorCoverTest, AnswersEachMessageAsTheSaverWindowDoes) {
 
         EXPECT_EQ(c.outcome == Outcome::Default ? defaultResult : 0, result);
         EXPECT_EQ(c.outcome != Outcome::Closes, IsWindow(saver->window) != FALSE) << "the saver window";
-        EXPECT_EQ(c.outcome != Outcome::Closes, IsWindow(window) != FALSE) << "the cover";
         if (c.message == WM_SETCURSOR) {
             EXPECT_EQ(c.passwordDialogUp, GetCursor() != nullptr);
         }

@@ -1,5 +1,7 @@
 #include "WinTestSupport.h"
 
+#include <tlhelp32.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -413,6 +415,20 @@ StandInReportFolder::StandInReportFolder(const std::string& folder) {
 }
 
 StandInReportFolder::~StandInReportFolder() { SetEnvironmentVariableA("SAVER_STANDIN_REPORTS", nullptr); }
+
+std::vector<DWORD> ProcessesStartedBy(DWORD processId) {
+    std::vector<DWORD> started;
+    const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "no list of processes";
+        return started;
+    }
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry))
+        if (entry.th32ParentProcessID == processId) started.push_back(entry.th32ProcessID);
+    return started;
+}
 
 ChildProcess::ChildProcess(const std::string& program, const std::string& arguments, const std::string& folder) {
     std::string commandLine = "\"" + program + "\" " + arguments;

@@ -242,6 +242,9 @@ public:
     StandInReportFolder& operator=(const StandInReportFolder&) = delete;
 };
 
+// The ids of the running processes that the process with this id started.
+std::vector<DWORD> ProcessesStartedBy(DWORD processId);
+
 // A program started with CreateProcessA; ended by force if still running at
 // the end of the test.
 class ChildProcess {
@@ -254,6 +257,7 @@ public:
 
     bool started() const { return info_.hProcess != nullptr; }
     DWORD id() const { return info_.dwProcessId; }
+    HANDLE handle() const { return info_.hProcess; }
     // Waits up to ms for the process to end, dispatching messages meanwhile.
     bool WaitForExit(DWORD ms) const;
     bool Running() const;
