@@ -19,7 +19,7 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, RECT*, LPARAM data) {
     if (!GetMonitorInfoA(monitor, &info)) return TRUE;
     const RECT& r = info.rcMonitor;
     // No exception may unwind through the enumeration: out of memory ends it,
-    // and the monitors not collected get no cover.
+    // and the monitors not collected get no saver.
     try {
         reinterpret_cast<std::vector<MonitorArea>*>(data)->push_back(
             {{r.left, r.top, r.right, r.bottom}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
@@ -31,10 +31,15 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, RECT*, LPARAM data) {
 
 }  // namespace
 
-void ScreenSaver::StartOtherMonitors() {
-    if (mode != FullScreen || monitorTask || window == nullptr) return;
+std::vector<MonitorArea> DisplayMonitors() {
     std::vector<MonitorArea> monitors;
     EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
+void ScreenSaver::StartOtherMonitors() {
+    if (mode != FullScreen || monitorTask || window == nullptr) return;
+    const std::vector<MonitorArea> monitors = DisplayMonitors();
     RECT saver{};
     GetWindowRect(window, &saver);
     std::vector<MonitorProcesses::Monitor> others;

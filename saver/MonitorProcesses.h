@@ -14,6 +14,11 @@
 #include "Handles.h"
 #include "MonitorLayout.h"
 
+// Every display monitor the system lists, the primary marked. Should memory
+// run out on the way, the monitors listed so far (the enumeration is the
+// system's, and nothing may unwind through it).
+std::vector<MonitorArea> DisplayMonitors();
+
 class MonitorProcesses {
 public:
     // How long a monitor's saver may take to show its window before its

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "MonitorProcesses.h"
 #include "ScreenSaver.h"
 #include "ScriptedClock.h"
 #include "TestSaverResources.h"
@@ -146,25 +147,17 @@ TEST(FailingDialogMessage, ClosesTheDialogWithoutSaving) {
 TEST(FailingAllocation, EndsTheMonitorEnumerationWithoutUnwindingThroughIt) {
     // The monitors are collected in a callback of the system's enumeration:
     // out of memory there must stay inside the callback.
-    FailingSaver saver(Failure::Paint);
-    saver.mode = FullScreen;
-    saver.instance = GetModuleHandleA(nullptr);
-    saver.RegisterSaverClass();
-    const HWND window = saver.CreateSaverWindow();
-    ASSERT_NE(nullptr, window);
     bool escaped = false;
-    std::vector<UniqueWindow> covers;
+    std::vector<MonitorArea> monitors;
     allocationFails = true;
     try {
-        covers = saver.CoverOtherMonitors();
+        monitors = DisplayMonitors();
     } catch (...) {
         escaped = true;
     }
     allocationFails = false;
     EXPECT_FALSE(escaped) << "the failure unwound through the enumeration";
-    EXPECT_TRUE(covers.empty());
-    DestroyWindow(window);
-    DiscardQuitMessage();
+    EXPECT_TRUE(monitors.empty());
 }
 
 }  // namespace
