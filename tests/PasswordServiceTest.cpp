@@ -176,8 +176,8 @@ public:
 };
 
 TEST(PasswordDialogTest, InputOnAnyWindowWhileItIsUpAsksNothingAgain) {
-    // The stand-in presses a key on the saver window and on every window it
-    // owns while its check is up, and counts its calls.
+    // The stand-in presses a key on the saver window and on every other
+    // window of its thread while its check is up, and counts its calls.
     const TempDirectory reports;
     const StandInReportFolder reporting(reports.path());
     reports.Write("answer.txt", "0");
@@ -202,9 +202,9 @@ TEST(PasswordDialogTest, InputOnAnyWindowWhileItIsUpAsksNothingAgain) {
         EXPECT_FALSE(saver.passwordDialogActive);
         ASSERT_TRUE(IsWindow(window));
     }
-    DestroyWindow(window);  // the cover goes with its owner
+    DestroyWindow(cover);
+    DestroyWindow(window);
     DiscardQuitMessage();
-    EXPECT_FALSE(IsWindow(cover));
 }
 
 }  // namespace
