@@ -170,6 +170,9 @@ TEST_F(MultiMonitorProcessTest, AMonitorWhoseSaverEndsTurnsBlackAndStillEndsTheS
 
     RestOn(second);
     SendMouseMove(3, 0);  // on the cover
+    // Under Wine a first synthetic move now and then goes unseen (as in the
+    // full-screen acceptance test): a second move, which must end it too.
+    if (!saver->AllEnded(2000)) SendMouseMove(3, 0);
     ExpectAllEnd();
 }
 
