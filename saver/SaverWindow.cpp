@@ -27,7 +27,7 @@ constexpr GUID kConsoleDisplayState = {0x6FE69556, 0x704A, 0x47A0, {0x8F, 0x24, 
 // A function of user32 that older systems lack, or null.
 template <typename Function>
 Function User32Function(const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+    return LibraryExport<Function>(GetModuleHandleA("user32.dll"), name);
 }
 
 // The refresh rate in hertz of the display the window lies on; 0 where the
