@@ -21,12 +21,14 @@ BackBuffer::BackBuffer(int width, int height) {
 }
 
 HDC BackBuffer::GetDC() {
-    const HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, bitmap.get());
-    return dc;
+    if (!context_) {
+        context_.reset(CreateCompatibleDC(nullptr));
+        if (context_ && bitmap) selection_.emplace(context_.get(), bitmap.get());
+    }
+    return context_.get();
 }
 
-void BackBuffer::ReleaseDC(HDC dc) { DeleteDC(dc); }
+void BackBuffer::ReleaseDC(HDC) {}
 
 HDC ScreenSaver::BeginBufferDraw() {
     Lock();

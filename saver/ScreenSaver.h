@@ -52,7 +52,12 @@ public:
     BackBuffer(const BackBuffer&) = delete;
     BackBuffer& operator=(const BackBuffer&) = delete;
 
-    // A new memory context with the buffer selected; give it back with ReleaseDC.
+    // The buffer's memory context, with the buffer selected; give it back
+    // with ReleaseDC. It is made on first use and lives as long as the
+    // buffer: a drawing step then costs what it draws, not the making and
+    // unmaking of a context (under Wine two server round trips each).
+    // Callers hold drawLock while they use it, so one thread at a time
+    // draws in it, and they leave it in the state they found it.
     virtual HDC GetDC();
     virtual void ReleaseDC(HDC dc);
     // Hooks around every window context the buffer is copied to.
@@ -65,6 +70,12 @@ public:
 protected:
     BackBuffer() = default;
     UniqueBitmap bitmap;
+
+private:
+    // Declared after the bitmap: destroyed first, the context gives the
+    // bitmap back before the bitmap is deleted.
+    UniqueMemoryDC context_;
+    std::optional<SelectionGuard> selection_;
 };
 
 // The two languages every settings dialog comes in.

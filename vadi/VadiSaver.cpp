@@ -83,6 +83,7 @@ void VadiSaver::CreateTiles() {
         wallTiles[i].reset(CreateCompatibleBitmap(target.dc(), w, w));
         trailTiles[i].reset(CreateCompatibleBitmap(target.dc(), w, w));
     }
+    tileContext.reset(CreateCompatibleDC(nullptr));
 }
 
 void VadiSaver::BuildWallTiles(COLORREF color) {
@@ -147,9 +148,8 @@ void VadiSaver::GenerateVadi() {
     while (maze.GrowSegment(random, segment)) {
         {
             const BufferDraw buffer(*this);
-            const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
             for (const GridPoint& cell : segment.cells)
-                DrawTile(buffer.dc(), memory.get(), wallTiles[maze.cell(cell.x, cell.y) & kDrawnWalls], cell);
+                DrawTile(buffer.dc(), tileContext.get(), wallTiles[maze.cell(cell.x, cell.y) & kDrawnWalls], cell);
         }
         PresentChanged((segment.from.x - 1) * w, (segment.from.y - 1) * w, 2 * w, 2 * w);
         WaitNextFrame();
@@ -160,8 +160,7 @@ void VadiSaver::WalkVadi() {
     const int w = CellWidth();
     {
         const BufferDraw buffer(*this);
-        const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
-        DrawTile(buffer.dc(), memory.get(), trailTiles[maze.cell(0, 0) & kDrawnWalls], {0, 0});
+        DrawTile(buffer.dc(), tileContext.get(), trailTiles[maze.cell(0, 0) & kDrawnWalls], {0, 0});
     }
     PresentRect(0, 0, w, w, nullptr);
 
@@ -171,12 +170,11 @@ void VadiSaver::WalkVadi() {
         const VadiStep step = walker.Step();
         {
             const BufferDraw buffer(*this);
-            const UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
             if (step.restoreLeft)
-                DrawTile(buffer.dc(), memory.get(), wallTiles[maze.cell(step.left.x, step.left.y) & kDrawnWalls],
+                DrawTile(buffer.dc(), tileContext.get(), wallTiles[maze.cell(step.left.x, step.left.y) & kDrawnWalls],
                          step.left);
             if (step.paintEntered)
-                DrawTile(buffer.dc(), memory.get(),
+                DrawTile(buffer.dc(), tileContext.get(),
                          trailTiles[maze.cell(step.entered.x, step.entered.y) & kDrawnWalls], step.entered);
         }
         PresentChanged((step.entered.x - 1) * w, (step.entered.y - 1) * w, 3 * w, 3 * w);

@@ -44,6 +44,9 @@ public:
     // Indexed by a cell's top and left wall bits.
     std::array<UniqueBitmap, 4> wallTiles;
     std::array<UniqueBitmap, 4> trailTiles;
+    // The context the tiles are copied from, made once with the tiles: a
+    // segment or a step then costs its copies, not a context of its own.
+    UniqueMemoryDC tileContext;
     CrtRandom random;
 
 private:
