@@ -182,13 +182,27 @@ measure_hack() {
   done
 }
 
+# The display scale a size is measured at: 200% at 3840x2160, where each
+# saver shows what it shows at 1920x1080 and 100% with four times the pixels.
+dpi_of_size() { case $1 in 3840x2160) echo 192 ;; *) echo 96 ;; esac; }
+
+# Sets the prefix's display scale (Wine reads it when its server starts).
+set_dpi() {
+  WINEPREFIX=$prefix WINEDEBUG=-all wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$1" /f >/dev/null 2>&1
+  tools/wine-prefix stop "$prefix"
+  tools/wine-prefix start "$prefix"
+}
+
 measure_on_display() {
   local size=$1 out=$2
   prefix=$PWD/$build/wineprefix
   tools/wine-prefix start "$prefix"
+  set_dpi "$(dpi_of_size "$size")"
 
   scratch=$(mktemp -d)
-  trap 'tools/wine-prefix stop "$prefix"; rm -rf "$scratch"' EXIT
+  # The tests share the prefix: it goes back to 100%.
+  trap 'set_dpi 96; tools/wine-prefix stop "$prefix"; rm -rf "$scratch"' EXIT
   xserver=$(pgrep -x -P "$PPID" Xvfb)
 
   # A desktop with detail for the savers that work on its picture, as the
@@ -259,7 +273,7 @@ options=(--runs "$runs" --seconds "$seconds" --warmup "$warmup" --savers "$saver
 [ -n "$side_by_side_only" ] && options+=(--side-by-side)
 [ ${#compare[@]} -gt 0 ] && compare_quoted=$(printf '%q ' "${compare[@]}")
 for size in $sizes; do
-  echo "Measuring at $size ($runs runs, $seconds s each for the CPU share)" >&2
+  echo "Measuring at $size, $((100 * $(dpi_of_size "$size") / 96))% ($runs runs, $seconds s each for the CPU share)" >&2
   BENCHMARK_INSIDE_DISPLAY=$size BENCHMARK_OUT=$out BENCHMARK_COMPARE="${compare_quoted:-}" \
     tools/with-display --size "${size}x24" "$0" "${options[@]}"
 done
