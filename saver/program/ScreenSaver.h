@@ -202,7 +202,6 @@ public:
     HWND window = nullptr;
     HWND parent = nullptr;
     HINSTANCE instance = nullptr;
-    const char* commandLine = nullptr;
     SaverMode mode = SaverMode::Configure;
     // Set when this process is the saver of a further monitor, started by the
     // saver on the primary: its window lies on that monitor, its capture
@@ -224,7 +223,7 @@ public:
     // sees no desktop. A preview captures no part of itself and shows at once.
     UniqueHandle surfaceReady;
     static constexpr DWORD kSurfaceWaitMs = 2000;
-    DWORD dialogId = 0;
+    WORD dialogId = 0;
     std::unique_ptr<BackBuffer> backBuffer;
     CriticalSection drawLock;
 

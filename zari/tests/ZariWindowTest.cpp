@@ -91,7 +91,7 @@ protected:
     void Open(HWND host, std::unique_ptr<BackBuffer> buffer = nullptr) {
         saver = std::make_unique<ZariSaver>();
         saver->backBuffer = std::move(buffer);
-        saver->mode = Preview;
+        saver->mode = SaverMode::Preview;
         saver->parent = host;
         saver->instance = GetModuleHandleA(nullptr);
         saver->SetFrameClock(clock);
@@ -173,7 +173,7 @@ TEST_F(ZariWindowTest, FullScreenFallKeepsTheTopRowsUntilTheBandReachesThem) {
     settings.SetDword("Rewind", 1);
     const StripedScreen picture;
     saver = std::make_unique<ZariSaver>();
-    saver->mode = FullScreen;
+    saver->mode = SaverMode::FullScreen;
     saver->instance = GetModuleHandleA(nullptr);
     saver->SetFrameClock(clock);
     clock.stop = &saver->stopRequested;
@@ -249,7 +249,7 @@ TEST_F(ZariWindowTest, FullScreenGrainsScaleWithTheDisplay) {
         Close();
         clock.Reset();
         saver = std::make_unique<ZariSaver>();
-        saver->mode = FullScreen;
+        saver->mode = SaverMode::FullScreen;
         saver->instance = GetModuleHandleA(nullptr);
         saver->windowDpi = [dpi = c.dpi](HWND) { return dpi; };
         saver->SetFrameClock(clock);
