@@ -340,14 +340,15 @@ TEST_F(ZariWindowTest, SurfaceSmallerThanTheClientShowsBlack) {
         const HostWindow host(160, 120);
         clock.holding = true;
         clock.Reset();
-        DIBSECTION made{};
-        Open(host.get(), std::make_unique<PaletteBackBuffer>(surface.width, surface.height, made));
+        auto buffer = std::make_unique<PaletteBackBuffer>(surface.width, surface.height);
+        const bool refused = !buffer->HasPixels();
+        Open(host.get(), std::move(buffer));
         ASSERT_TRUE(clock.WaitForPause(10000)) << "the render thread never rested";
         EXPECT_EQ(nullptr, saver->fall.get());
         for (int y = 0; y < 120; y += 7)
             for (int x = 0; x < 160; x += 7) EXPECT_EQ(0u, WindowPixel(saver->window, x, y)) << x << "," << y;
 
-        if (made.dsBm.bmBits == nullptr) {
+        if (refused) {
             // Nothing to copy from: a repaint over something else shows black.
             {
                 const WindowDC dc(saver->window);
