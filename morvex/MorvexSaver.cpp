@@ -66,7 +66,7 @@ void MorvexSaver::PlayPuzzle(UniqueBitmap desktop) {
 
     CrtRandom random(GetTickCount());
     // The preview's slides keep their one pixel a step.
-    SlidingPuzzle puzzle(grid, random, mode == Preview ? DisplayScale{} : scale);
+    SlidingPuzzle puzzle(grid, random, mode == SaverMode::Preview ? DisplayScale{} : scale);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     const DWORD pause = 110 - 10 * settings.speed;
 

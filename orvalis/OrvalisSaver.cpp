@@ -32,7 +32,7 @@ void OrvalisSaver::Run() {
 
 void OrvalisSaver::StartAnimation(CrtRandom& random) {
     const SIZE client = GetClientSize();
-    const SpotField field = MakeSpotField(settings.size, mode == Preview, client.cx, client.cy,
+    const SpotField field = MakeSpotField(settings.size, mode == SaverMode::Preview, client.cx, client.cy,
                                           GetSystemMetrics(SM_CXSCREEN), displayScale());
     try {
         animation.Start(random, field, settings.numSpots, settings.shapeMask);

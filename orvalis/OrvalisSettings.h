@@ -21,6 +21,9 @@ struct OrvalisSettings {
     std::int32_t combinationType = 0;  // 0: shapes add up (OR); anything else: XOR
     std::int32_t shapeMask = kAllShapes;
 
+    // "vostik" here, "Vostik" in Vadi's and Zari's keys, as the programs have
+    // always written them: known and harmless, since registry key names
+    // ignore case (all five savers' keys lie under one "ssaver" key).
     static constexpr const char* kKey = "Software\\vostik\\ssaver\\Orvalis";
     // Registry order.
     static constexpr SettingValue<OrvalisSettings> kValues[] = {

@@ -186,7 +186,7 @@ TEST(PasswordDialogTest, InputOnAnyWindowWhileItIsUpAsksNothingAgain) {
     passwordSwitch.SetDword(1);
 
     IdleSaver saver;
-    saver.mode = FullScreen;
+    saver.mode = SaverMode::FullScreen;
     saver.instance = GetModuleHandleA(nullptr);
     saver.RegisterSaverClass();
     const HWND window = saver.CreateSaverWindow();

@@ -69,7 +69,7 @@ void VadiSaver::Run() {
 void VadiSaver::SizeGrid() {
     const SIZE client = GetClientSize();
     // The preview fits the width to its own small window, in its own pixels.
-    const DisplayScale scale = mode == Preview ? DisplayScale{} : displayScale();
+    const DisplayScale scale = mode == SaverMode::Preview ? DisplayScale{} : displayScale();
     wallThickness = scale.Length(1);
     const VadiGridSize grid = FitVadiGrid(client.cx, client.cy, scale.Length(settings.width), wallThickness);
     settings.width = grid.width;

@@ -16,6 +16,9 @@ struct VadiSettings {
     std::uint32_t corridorColor = kRed;
     std::int32_t speed = 10;                // 0 (slowest) to 10 (no waits)
 
+    // "Vostik" here and in Zari's key, "vostik" in the other savers' keys, as
+    // the programs have always written them: known and harmless, since
+    // registry key names ignore case (one "ssaver" key holds all five).
     static constexpr const char* kKey = "Software\\Vostik\\ssaver\\Vadi";
     static constexpr SettingValue<VadiSettings> kValues[] = {
         {"Width", &VadiSettings::width, SettingRange{4, 32}},

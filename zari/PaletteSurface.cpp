@@ -59,11 +59,10 @@ UniquePalette CreateSystemPalette() {
     return UniquePalette(CreatePalette(&logical.header));
 }
 
-PaletteBackBuffer::PaletteBackBuffer(int width, int height, DIBSECTION& out) {
+PaletteBackBuffer::PaletteBackBuffer(int width, int height) {
     bitmap = CreateScreenDib(width, height);
     if (!bitmap) return;
     GetObjectA(bitmap.get(), sizeof description_, &description_);
-    out = description_;
     if (description_.dsBmih.biBitCount == 8) palette_ = CreateSystemPalette();
 }
 
@@ -78,8 +77,7 @@ void PaletteBackBuffer::OnWindowDCAcquired(HDC dc) {
 void ScreenSaver::EnsureBackBuffer() {
     if (!backBuffer) {
         const SIZE size = GetClientSize();
-        DIBSECTION description{};
-        PublishBackBuffer(std::make_unique<PaletteBackBuffer>(size.cx, size.cy, description));
+        PublishBackBuffer(std::make_unique<PaletteBackBuffer>(size.cx, size.cy));
     }
     FillBackBuffer(RGB(0, 0, 0));
     SignalSurfaceReady();

@@ -20,9 +20,8 @@ UniquePalette CreateSystemPalette();
 
 class PaletteBackBuffer : public BackBuffer {
 public:
-    // Fills out with the new DIB's description; leaves it untouched when the
-    // DIB cannot be made (the buffer then has no bitmap and no pixels).
-    PaletteBackBuffer(int width, int height, DIBSECTION& out);
+    // When the DIB cannot be made the buffer has no bitmap and no pixels.
+    PaletteBackBuffer(int width, int height);
 
     // Selects and realizes the palette (on a palette surface) in every window
     // context the buffer is copied to.

@@ -49,12 +49,12 @@ void ZariSaver::Run() {
     // fall writes, or without memory for the rings.
     // At a display scale above 100% grains of about that scale squared fall
     // (the preview keeps its pixels).
-    const GrainLayout layout = mode == Preview ? GrainLayout::OnePixel(width, height)
+    const GrainLayout layout = mode == SaverMode::Preview ? GrainLayout::OnePixel(width, height)
                                                : GrainLayout::ForScale(width, height, displayScale());
     if (pixels == nullptr || !desktopImage || !PixelFall::CanFall(layout.columns, layout.rows) ||
         !SurfaceHolds(width, height))
         ShowBlackUntilStopped();
-    gravity = mode == Preview ? PixelFall::kPreviewGravity : PixelFall::kFullScreenGravity;
+    gravity = mode == SaverMode::Preview ? PixelFall::kPreviewGravity : PixelFall::kFullScreenGravity;
     std::unique_ptr<PixelFall> rings;
     try {
         rings = std::make_unique<PixelFall>(layout, gravity, random);

@@ -9,6 +9,9 @@
 struct ZariSettings {
     std::int32_t rewind = 5;  // seconds of black between two falls
 
+    // "Vostik" here and in Vadi's key, "vostik" in the others: the spelling
+    // the programs have always used, known and harmless, since registry key
+    // names ignore case.
     static constexpr const char* kKey = "Software\\Vostik\\ssaver\\Zari";
     static constexpr SettingValue<ZariSettings> kValues[] = {
         {"Rewind", &ZariSettings::rewind, SettingRange{1, 60}},

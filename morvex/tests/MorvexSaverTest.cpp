@@ -21,7 +21,7 @@ protected:
     // buffer's pixels.
     std::vector<COLORREF> Play(int width, int height, int stopAfter, int countOnlyMs) {
         return RunUntilStopped(
-            saver, width, height, FullScreen, ScriptedClock::AfterSleeps(stopAfter, countOnlyMs),
+            saver, width, height, SaverMode::FullScreen, ScriptedClock::AfterSleeps(stopAfter, countOnlyMs),
             [&] { saver.PlayPuzzle(MakePatternPicture(width, height)); }, sleeps);
     }
 
@@ -211,7 +211,7 @@ TEST_F(MorvexSaverTest, PresentsAtMostOncePerRefreshAndAlwaysTheLastStep) {
     StoreSettings(5, 16, 16);
     testing_support::TestWindow window(0, 0, width, height, WS_POPUP | WS_VISIBLE, {}, WS_EX_TOPMOST);
     saver.window = window.get();
-    saver.mode = FullScreen;
+    saver.mode = SaverMode::FullScreen;
     const std::uint32_t refresh = 17;  // 60 Hz: the window procedure, which asks the system, is not used here
 
     std::vector<COLORREF> shown = Pixels(WindowDC(window.get()).get(), width, height).values();

@@ -22,7 +22,7 @@ void Measure(int runs) {
     const int width = benchWindow.width, height = benchWindow.height;
     OrvalisSaver saver;
     saver.window = benchWindow.get();
-    saver.mode = FullScreen;
+    saver.mode = SaverMode::FullScreen;
     // The largest spots, the most of them, every shape, at the fastest speed.
     saver.settings.size = 128;
     saver.settings.numSpots = 50;

@@ -49,7 +49,7 @@ protected:
         ASSERT_NE(nullptr, window);
         ASSERT_TRUE(WaitUntil([&] { return Painted(window); }, kShownWithin));
         saver.window = window;
-        saver.mode = FullScreen;
+        saver.mode = SaverMode::FullScreen;
         saver.desktopImage = MakePicture(kWidth, kHeight);
         saver.EnsureBackBuffer();
         saver.settings.size = 20;  // d = 40
@@ -265,7 +265,7 @@ protected:
         if (width > 0 && height > 0) shown.push_back({width / 2, height / 2, RGB(128, 128, 128)});
         ASSERT_TRUE(WaitUntil([&] { return ScreenShows(shown); }, kShownWithin)) << "the backdrop never showed";
         saver = std::make_unique<OrvalisSaver>();
-        saver->mode = Preview;
+        saver->mode = SaverMode::Preview;
         saver->parent = host->get();
         saver->instance = GetModuleHandleA(nullptr);
         saver->RegisterSaverClass();

@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const CommandLine parsed = ParseCommandLine(text.get());
     const bool switched = text[0] == '/';
-    if (!switched && parsed.mode != Configure) std::abort();
+    if (!switched && parsed.mode != SaverMode::Configure) std::abort();
     if (parsed.parentNumber != 0 && !(switched && text[1] != '\0' && text[2] == ' ')) std::abort();
     // A further monitor's task comes only from exactly the line that names it.
     if (parsed.monitorTask &&
-        (parsed.mode != FullScreen || parsed.monitorTask->monitor.Empty() || parsed.monitorTask->startedBy == 0 ||
+        (parsed.mode != SaverMode::FullScreen || parsed.monitorTask->monitor.Empty() || parsed.monitorTask->startedBy == 0 ||
          MonitorCommandLine(*parsed.monitorTask) != text.get()))
         std::abort();
     return 0;

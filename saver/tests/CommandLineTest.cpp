@@ -9,6 +9,8 @@
 
 namespace {
 
+using enum SaverMode;
+
 struct CommandLineCase {
     const char* text;
     SaverMode mode;

@@ -286,7 +286,7 @@ TEST(DesktopPictureTest, CaptureOfAFurtherMonitorCopiesItsOwnPieceOfTheDesktop) 
         const TestWindow host(0, 0, clientWidth, clientHeight, WS_POPUP);
         IdleSaver saver;
         saver.window = host.get();
-        saver.mode = FullScreen;
+        saver.mode = SaverMode::FullScreen;
         saver.monitorTask = MonitorTask{c.monitor, 1};
         saver.SetDesktopSystem(desktop);
         const UniqueBitmap capture = saver.CaptureScreen();

@@ -57,7 +57,7 @@ class DisplayStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saver.SetFrameClock(clock);
-        saver.mode = Preview;
+        saver.mode = SaverMode::Preview;
         saver.parent = host.get();
         saver.instance = GetModuleHandleA(nullptr);
         saver.RegisterSaverClass();  // fails harmlessly when already registered

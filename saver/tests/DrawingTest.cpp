@@ -62,7 +62,7 @@ class DrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(nullptr, host.get());
-        saver.mode = Preview;
+        saver.mode = SaverMode::Preview;
         saver.parent = host.get();
         saver.instance = GetModuleHandleA(nullptr);
         saver.RegisterSaverClass();
@@ -171,8 +171,8 @@ TEST(CaptureScreen, CopiesTheWholeScreenScaledToTheClientSize) {
         SaverMode mode;
         int width, height;
     } cases[] = {
-        {"full screen", FullScreen, screenWidth, screenHeight},
-        {"preview", Preview, screenWidth / 4, screenHeight / 4},
+        {"full screen", SaverMode::FullScreen, screenWidth, screenHeight},
+        {"preview", SaverMode::Preview, screenWidth / 4, screenHeight / 4},
     };
     std::vector<std::unique_ptr<TestWindow>> picture;
     for (int i = 0; i < 4; ++i) {

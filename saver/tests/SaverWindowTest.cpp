@@ -112,7 +112,7 @@ TEST_P(SaverWindowTest, CreatesTheWindowOfItsMode) {
     const LONG style = GetWindowLongA(window, GWL_STYLE) & ~(WS_VISIBLE | WS_CLIPSIBLINGS);
     const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
 
-    if (GetParam() == FullScreen) {
+    if (GetParam() == SaverMode::FullScreen) {
         EXPECT_STREQ("WindowsScreenSaverClass", className);
         EXPECT_EQ(static_cast<LONG>(WS_POPUP), style);
         EXPECT_EQ(0x88, exStyle);
@@ -211,7 +211,7 @@ TEST_P(SaverWindowTest, AnswersEachMessageAsItsModeRequires) {
             wParam = reinterpret_cast<WPARAM>(window);
             lParam = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
         }
-        const Outcome expected = GetParam() == FullScreen ? c.fullScreen : c.preview;
+        const Outcome expected = GetParam() == SaverMode::FullScreen ? c.fullScreen : c.preview;
         const LRESULT defaultResult =
             expected == Outcome::Default ? DefWindowProcA(window, c.message, wParam, lParam) : 0;
 
@@ -259,9 +259,9 @@ TEST_P(SaverWindowTest, StopDuringLongSleepEndsAtTheNextSlice) {
     saver.reset();  // before the clock it points to
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, SaverWindowTest, ::testing::Values(FullScreen, Preview),
+INSTANTIATE_TEST_SUITE_P(BothModes, SaverWindowTest, ::testing::Values(SaverMode::FullScreen, SaverMode::Preview),
                          [](const ::testing::TestParamInfo<SaverMode>& info) {
-                             return info.param == FullScreen ? "FullScreen" : "Preview";
+                             return info.param == SaverMode::FullScreen ? "FullScreen" : "Preview";
                          });
 
 // The password switch, read from the real registry on every input, with a
@@ -319,7 +319,7 @@ TEST_P(PasswordSwitchTest, IsReadAnewOnEveryInput) {
     EXPECT_FALSE(IsWindow(window));
 }
 
-INSTANTIATE_TEST_SUITE_P(FullScreenOnly, PasswordSwitchTest, ::testing::Values(FullScreen),
+INSTANTIATE_TEST_SUITE_P(FullScreenOnly, PasswordSwitchTest, ::testing::Values(SaverMode::FullScreen),
                          [](const ::testing::TestParamInfo<SaverMode>&) { return "FullScreen"; });
 
 }  // namespace
@@ -369,13 +369,13 @@ void PrepareHeldBack(HeldBackSaver& saver, SaverMode mode, HWND parent) {
     saver.parent = parent;
     saver.instance = GetModuleHandleA(nullptr);
     // RunSaverWindow registers its class itself.
-    UnregisterClassA(mode == FullScreen ? "WindowsScreenSaverClass" : "WindowsScreenSaverSmallPlayClass",
+    UnregisterClassA(mode == SaverMode::FullScreen ? "WindowsScreenSaverClass" : "WindowsScreenSaverSmallPlayClass",
                      saver.instance);
 }
 
 TEST(SaverWindowShow, FullScreenWaitsForTheBufferAnsweringSentMessages) {
     HeldBackSaver saver;
-    PrepareHeldBack(saver, FullScreen, nullptr);
+    PrepareHeldBack(saver, SaverMode::FullScreen, nullptr);
     WindowThread windowThread(saver);
     ASSERT_TRUE(testing_support::WaitUntil([&] { return saver.window != nullptr; }, 5000));
 
@@ -394,7 +394,7 @@ TEST(SaverWindowShow, FullScreenWaitsForTheBufferAnsweringSentMessages) {
 TEST(SaverWindowShow, PreviewIsShownWithoutWaitingForTheBuffer) {
     TestWindow host(10, 10, 200, 150, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     HeldBackSaver saver;
-    PrepareHeldBack(saver, Preview, host.get());
+    PrepareHeldBack(saver, SaverMode::Preview, host.get());
     {
         WindowThread windowThread(saver);
         EXPECT_TRUE(testing_support::WaitUntil(
@@ -410,7 +410,7 @@ TEST(SaverWindowShow, PreviewIsShownWithoutWaitingForTheBuffer) {
 TEST(SaverBackBuffer, IsPublishedUnderTheDrawLockAndBlack) {
     TestWindow host(10, 10, 64, 48, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     HeldBackSaver saver;
-    PrepareHeldBack(saver, Preview, host.get());
+    PrepareHeldBack(saver, SaverMode::Preview, host.get());
     saver.RegisterSaverClass();
     ASSERT_NE(nullptr, saver.CreateSaverWindow());
     saver.Lock();
@@ -478,7 +478,7 @@ protected:
     HWND OpenCover(const RECT& rect, POINT rest) {
         TearDown();
         saver = std::make_unique<PacingSaver>();
-        saver->mode = FullScreen;
+        saver->mode = SaverMode::FullScreen;
         saver->instance = GetModuleHandleA(nullptr);
         saver->RegisterSaverClass();  // fails harmlessly when already registered
         EXPECT_NE(nullptr, saver->CreateSaverWindow());

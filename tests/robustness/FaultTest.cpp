@@ -78,7 +78,7 @@ TEST(FailingRun, ShowsBlackAndStillAnswersTheStop) {
         RecordingClock clock;
         FailingSaver saver(failure);
         saver.SetFrameClock(clock);
-        saver.mode = Preview;
+        saver.mode = SaverMode::Preview;
         saver.parent = host.get();
         saver.instance = GetModuleHandleA(nullptr);
         saver.RegisterSaverClass();
@@ -111,7 +111,7 @@ TEST(FailingRun, ShowsBlackAndStillAnswersTheStop) {
 
 TEST(FailingWindowMessage, EndsTheFullScreenModeAndClearsTheRunningState) {
     FailingSaver saver(Failure::Paint);
-    saver.mode = FullScreen;
+    saver.mode = SaverMode::FullScreen;
     saver.instance = GetModuleHandleA(nullptr);
     UnregisterClassA("WindowsScreenSaverClass", saver.instance);
     std::atomic<bool> loopEnded{false};

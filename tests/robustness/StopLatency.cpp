@@ -35,7 +35,7 @@ StoppedRun RunUntilStoppedAt(const SlowestRun& run, std::size_t stopAt, SIZE cli
 }
 
 StoppedRun RunUntilStoppedAt(const SlowestRun& run, std::size_t stopAt) {
-    return RunUntilStoppedAt(run, stopAt, SIZE{run.width, run.height}, FullScreen);
+    return RunUntilStoppedAt(run, stopAt, SIZE{run.width, run.height}, SaverMode::FullScreen);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void ExpectEveryTinyPreviewRunsUntilStopped(const SlowestRun& run, std::size_t w
     const SIZE sizes[] = {{0, 0}, {1, 1}, {3, 3}, {4, 4}, {7, 7}, {8, 8}, {15, 15}, {16, 16}, {1, 300}, {300, 1}};
     for (const SIZE size : sizes) {
         SCOPED_TRACE(testing::Message() << "preview of " << size.cx << " by " << size.cy);
-        const StoppedRun stopped = RunUntilStoppedAt(run, waits, size, Preview);
+        const StoppedRun stopped = RunUntilStoppedAt(run, waits, size, SaverMode::Preview);
         ASSERT_TRUE(stopped.stopped);
         ASSERT_EQ(waits, stopped.sleeps.size()) << "the saver waited again after the stop";
         for (const std::uint32_t ms : stopped.sleeps) ASSERT_LE(ms, 100u);

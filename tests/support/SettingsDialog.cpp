@@ -16,7 +16,7 @@ SettingsDialog::~SettingsDialog() { Close(); }
 
 const DLGTEMPLATE* SettingsDialog::FindTemplate() const {
     const DLGTEMPLATE* found =
-        FindDialogTemplate(saver_.instance, static_cast<WORD>(saver_.dialogId), saver_.DialogLanguage());
+        FindDialogTemplate(saver_.instance, saver_.dialogId, saver_.DialogLanguage());
     if (found == nullptr) ADD_FAILURE() << "no " << language_ << " template " << saver_.dialogId;
     return found;
 }
@@ -109,7 +109,7 @@ void SettingsDialog::ExpectAuthorLink(const char* url) const {
 }
 
 void SettingsDialog::ExpectShowsItsTemplate() const {
-    const auto stored = ReadDialogTemplate(saver_.instance, static_cast<WORD>(saver_.dialogId), language_.id);
+    const auto stored = ReadDialogTemplate(saver_.instance, saver_.dialogId, language_.id);
     ASSERT_TRUE(stored) << "no " << language_ << " template";
     EXPECT_EQ(stored->caption, WindowTextW(dialog_));
     std::size_t index = 0;

@@ -152,6 +152,28 @@ std::string TextOf(HWND window) {
     return text;
 }
 
+// MessageBox gives its text static this id, on Windows and under Wine.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+// A message box is a dialog of statics and push buttons alone, one of the
+// statics its text. A settings dialog, which is activated again when a box it
+// owned goes, holds edits and other controls besides (and its statics may
+// carry the same id, -1 in its template).
+bool IsMessageBox(HWND window) {
+    if (ClassOf(window) != "#32770") return false;
+    bool text = false;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::string type = ClassOf(child);
+        if (lstrcmpiA(type.c_str(), "Static") == 0) {
+            text = text || GetDlgCtrlID(child) == kMessageBoxTextId;
+        } else if (lstrcmpiA(type.c_str(), "Button") != 0 ||
+                   (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) > BS_DEFPUSHBUTTON) {
+            return false;
+        }
+    }
+    return text;
+}
+
 MessageBoxWatcher* activeWatcher = nullptr;
 
 }  // namespace
@@ -219,7 +241,7 @@ MessageBoxWatcher::~MessageBoxWatcher() {
 LRESULT CALLBACK MessageBoxWatcher::Hook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE && activeWatcher != nullptr) {
         const HWND box = reinterpret_cast<HWND>(wParam);
-        if (ClassOf(box) == "#32770") {
+        if (IsMessageBox(box)) {
             activeWatcher->boxes_.push_back(ReadMessageBox(box));
             PostMessageA(box, WM_COMMAND, IDOK, 0);
         }

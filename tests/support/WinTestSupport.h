@@ -117,7 +117,8 @@ struct ShownMessageBox {
 ShownMessageBox ReadMessageBox(HWND box);
 
 // Records every message box that this thread shows while the watcher lives,
-// and dismisses each one as soon as it is up.
+// and dismisses each one as soon as it is up. Dialogs are no message boxes:
+// one that this thread activates meanwhile is neither recorded nor dismissed.
 class MessageBoxWatcher {
 public:
     MessageBoxWatcher();

@@ -7,9 +7,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "DialogTemplates.h"
 #include "SettingsDialog.h"
@@ -131,29 +129,15 @@ TEST_P(TileDialogTest, OkWhenTheKeyCannotBeCreatedShowsOneErrorAndCloses) {
     if (!parent.ready()) GTEST_SKIP() << "other keys live below " << VolatileParentKey::kParent;
     ASSERT_TRUE(dialog.Open());
 
-    // The message box runs its own loop on this thread: another thread
-    // answers every box it finds and notes its owner.
-    std::atomic<bool> done{false};
-    std::atomic<int> boxes{0};
-    std::atomic<HWND> owner{nullptr};
-    std::thread answerer([&] {
-        while (!done) {
-            if (const HWND box = FindWindowA("#32770", "Registry Error")) {
-                owner = GetWindow(box, GW_OWNER);
-                ++boxes;
-                SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-                while (IsWindow(box) && !done) Sleep(10);
-            }
-            Sleep(10);
-        }
-    });
+    // Every box this thread shows is recorded and dismissed as it comes up;
+    // the command returns once the dialog has handled OK to its end.
+    const testing_support::MessageBoxWatcher watcher;
     dialog.Command(IDOK);
-    Sleep(300);  // room for a second box, which must not come
-    done = true;
-    answerer.join();
 
-    EXPECT_EQ(1, boxes.load());
-    EXPECT_EQ(dialog.window(), owner.load());
+    ASSERT_EQ(1u, watcher.boxes().size());
+    EXPECT_EQ("Registry Error", watcher.boxes()[0].caption);
+    EXPECT_EQ(LoadIconA(nullptr, IDI_HAND), watcher.boxes()[0].icon);
+    EXPECT_EQ(dialog.window(), watcher.boxes()[0].owner);
     EXPECT_FALSE(dialog.Shown()) << "the dialog still ends";
     EXPECT_FALSE(key.Exists());
 }

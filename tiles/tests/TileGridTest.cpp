@@ -8,6 +8,8 @@
 
 namespace {
 
+using enum SaverMode;
+
 TEST(ComputeTileGridTest, FitsWholeTilesAndScalesThePreview) {
     const struct {
         const char* name;

@@ -62,7 +62,7 @@ void SendDisplayState(HWND window, DWORD state) {
 int main(int argc, char** argv) {
     const DWORD seconds = argc > 1 ? static_cast<DWORD>(std::atoi(argv[1])) : 10;
     BenchSaver saver;
-    saver.mode = FullScreen;
+    saver.mode = SaverMode::FullScreen;
     saver.instance = GetModuleHandleA(nullptr);
     if (!saver.RegisterSaverClass()) return 1;
     const HWND window = saver.CreateSaverWindow();

@@ -284,7 +284,7 @@ TEST(VadiPreviewTest, DrawsASmallerMazeInsideTheHost) {
     ASSERT_NE(nullptr, host);
     {
         VadiSaver saver;
-        saver.mode = Preview;
+        saver.mode = SaverMode::Preview;
         saver.parent = host;
         saver.instance = GetModuleHandleA(nullptr);
         saver.RegisterSaverClass();

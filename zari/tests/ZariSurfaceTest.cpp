@@ -86,11 +86,8 @@ TEST(ScreenDibTest, RefusedSizesGiveNoBitmap) {
 }
 
 TEST(PaletteBackBufferTest, DescribesItsDibAndCarriesAPaletteOnlyOnPaletteDisplays) {
-    DIBSECTION out;
-    std::memset(&out, 0xBD, sizeof out);
-    PaletteBackBuffer buffer(32, 16, out);
+    PaletteBackBuffer buffer(32, 16);
     const DIBSECTION& d = buffer.description();
-    EXPECT_EQ(0, std::memcmp(&out, &d, sizeof d));
     EXPECT_EQ(32, d.dsBmih.biWidth);
     EXPECT_EQ(16, std::abs(d.dsBmih.biHeight));
     EXPECT_NE(nullptr, d.dsBm.bmBits);
@@ -112,20 +109,16 @@ TEST(PaletteBackBufferTest, DescribesItsDibAndCarriesAPaletteOnlyOnPaletteDispla
     buffer.ReleaseDC(dc);
 }
 
-TEST(PaletteBackBufferTest, RefusedDibLeavesOutUntouchedAndNoPixels) {
-    DIBSECTION out;
-    std::memset(&out, 0xBD, sizeof out);
-    PaletteBackBuffer buffer(0, 0, out);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&out);
-    for (std::size_t i = 0; i < sizeof out; ++i) ASSERT_EQ(0xBD, bytes[i]) << i;
+TEST(PaletteBackBufferTest, RefusedDibLeavesNoPixels) {
+    PaletteBackBuffer buffer(0, 0);
+    EXPECT_FALSE(buffer.HasPixels());
     EXPECT_EQ(nullptr, buffer.description().dsBm.bmBits);
     EXPECT_EQ(nullptr, buffer.palette());
 }
 
 TEST(PaletteBackBufferTest, SelectsAndRealizesItsPaletteInWindowContexts) {
     const HostWindow host(64, 48);
-    DIBSECTION out{};
-    PaletteBackBuffer buffer(64, 48, out);
+    PaletteBackBuffer buffer(64, 48);
     const WindowDC window(host.get());
     const HGDIOBJ before = GetCurrentObject(window.get(), OBJ_PAL);
     buffer.OnWindowDCAcquired(window.get());

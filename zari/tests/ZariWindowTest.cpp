@@ -91,7 +91,7 @@ protected:
     void Open(HWND host, std::unique_ptr<BackBuffer> buffer = nullptr) {
         saver = std::make_unique<ZariSaver>();
         saver->backBuffer = std::move(buffer);
-        saver->mode = Preview;
+        saver->mode = SaverMode::Preview;
         saver->parent = host;
         saver->instance = GetModuleHandleA(nullptr);
         saver->SetFrameClock(clock);
@@ -173,7 +173,7 @@ TEST_F(ZariWindowTest, FullScreenFallKeepsTheTopRowsUntilTheBandReachesThem) {
     settings.SetDword("Rewind", 1);
     const StripedScreen picture;
     saver = std::make_unique<ZariSaver>();
-    saver->mode = FullScreen;
+    saver->mode = SaverMode::FullScreen;
     saver->instance = GetModuleHandleA(nullptr);
     saver->SetFrameClock(clock);
     clock.stop = &saver->stopRequested;
@@ -249,7 +249,7 @@ TEST_F(ZariWindowTest, FullScreenGrainsScaleWithTheDisplay) {
         Close();
         clock.Reset();
         saver = std::make_unique<ZariSaver>();
-        saver->mode = FullScreen;
+        saver->mode = SaverMode::FullScreen;
         saver->instance = GetModuleHandleA(nullptr);
         saver->windowDpi = [dpi = c.dpi](HWND) { return dpi; };
         saver->SetFrameClock(clock);
@@ -340,14 +340,15 @@ TEST_F(ZariWindowTest, SurfaceSmallerThanTheClientShowsBlack) {
         const HostWindow host(160, 120);
         clock.holding = true;
         clock.Reset();
-        DIBSECTION made{};
-        Open(host.get(), std::make_unique<PaletteBackBuffer>(surface.width, surface.height, made));
+        auto buffer = std::make_unique<PaletteBackBuffer>(surface.width, surface.height);
+        const bool refused = !buffer->HasPixels();
+        Open(host.get(), std::move(buffer));
         ASSERT_TRUE(clock.WaitForPause(10000)) << "the render thread never rested";
         EXPECT_EQ(nullptr, saver->fall.get());
         for (int y = 0; y < 120; y += 7)
             for (int x = 0; x < 160; x += 7) EXPECT_EQ(0u, WindowPixel(saver->window, x, y)) << x << "," << y;
 
-        if (made.dsBm.bmBits == nullptr) {
+        if (refused) {
             // Nothing to copy from: a repaint over something else shows black.
             {
                 const WindowDC dc(saver->window);

@@ -8,6 +8,10 @@
 
 namespace {
 
+using enum SaverMode;
+
+const char* ModeName(SaverMode mode) { return mode == Preview ? "preview" : "full screen"; }
+
 TileGrid Grid(std::int32_t tileWidth, std::int32_t tileHeight, std::int32_t columns, std::int32_t rows) {
     return {tileWidth, tileHeight, columns, rows};
 }
@@ -18,7 +22,7 @@ TEST(FlyingTilesTest, StepsAreNeverZeroAndStayInTheirModesRange) {
         std::int32_t low, high;
     } cases[] = {{FullScreen, -16, 15}, {Preview, -4, 3}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(ModeName(c.mode));
         std::vector<bool> seen(c.high - c.low + 1, false);
         for (std::uint32_t seed : {1u, 12345u, 0xFFFFFFFFu}) {
             CrtRandom random(seed);
@@ -50,7 +54,7 @@ TEST(FlyingTilesTest, FullScreenStepsScaleWithTheDisplay) {
         {FullScreen, 192, -32, 31}, {Preview, 192, -4, 3},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.mode << " at " << c.dpi << " dpi");
+        SCOPED_TRACE(testing::Message() << ModeName(c.mode) << " at " << c.dpi << " dpi");
         EXPECT_EQ(c.high - c.low + 1, VelocitySpan(c.mode, DisplayScale(c.dpi)));
         CrtRandom random(3);
         FlyingTiles flying;

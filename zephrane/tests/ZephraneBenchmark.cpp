@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
     for (const int tileSize : {48, 8}) {
         TileSettings settings;
         settings.cx = settings.cy = tileSize;
-        const TileGrid grid = ComputeTileGrid(settings, width, height, FullScreen, width, height);
+        const TileGrid grid = ComputeTileGrid(settings, width, height, SaverMode::FullScreen, width, height);
         CrtRandom random(1);
         FlyingTiles tiles;
-        tiles.Start(grid, width, height, FullScreen, random);
+        tiles.Start(grid, width, height, SaverMode::FullScreen, random);
 
         for (const bool rowCopies : {true, false}) {
             const auto frame = [&] {

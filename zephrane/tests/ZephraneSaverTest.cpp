@@ -19,7 +19,7 @@ protected:
     // Runs the loop on a width by height window until the clock raises the
     // stop flag; returns the back buffer's pixels.
     std::vector<COLORREF> FlyFrames(int width, int height, int stopAfterSleeps, bool withPicture = true,
-                                    SaverMode mode = FullScreen) {
+                                    SaverMode mode = SaverMode::FullScreen) {
         return RunUntilStopped(
             saver, width, height, mode, ScriptedClock::AfterSleeps(stopAfterSleeps),
             [&] { saver.Fly(withPicture ? MakePatternPicture(width, height) : UniqueBitmap{}); }, sleeps);
@@ -149,7 +149,7 @@ TEST_F(ZephraneSaverTest, TilesMoveAwayFromHomeAfterTheFirstFrame) {
 TEST_F(ZephraneSaverTest, PreviewShrinksTheTilesAndTheSteps) {
     StoreSettings(5, 48, 48);
     const int width = 152, height = 112;
-    FlyFrames(width, height, 1, true, Preview);
+    FlyFrames(width, height, 1, true, SaverMode::Preview);
     const TileGrid& grid = saver.tiles.grid();
     EXPECT_EQ(std::max(8, width * 48 / GetSystemMetrics(SM_CXSCREEN)), grid.tileWidth);
     EXPECT_EQ(std::max(8, height * 48 / GetSystemMetrics(SM_CYSCREEN)), grid.tileHeight);
@@ -257,7 +257,7 @@ TEST_F(FlyingTileComposerTest, RowCopiesShowWhatBitBltShows) {
         const TileGrid grid{c.tileWidth, c.tileHeight, c.width / c.tileWidth, c.height / c.tileHeight};
         CrtRandom random(7);
         FlyingTiles tiles;
-        tiles.Start(grid, c.width, c.height, FullScreen, random);
+        tiles.Start(grid, c.width, c.height, SaverMode::FullScreen, random);
         // Tiles past every edge and corner, partly and wholly, over the
         // random ones: the last cell's picture at each of these places.
         const std::int32_t lastX = (grid.columns - 1) * grid.tileWidth, lastY = (grid.rows - 1) * grid.tileHeight;

@@ -1,4 +1,9 @@
 #pragma once
+// The settings part of the framework: the records that describe a saver's
+// settings (here), their loading and saving in the registry (SettingsStore.h
+// over Registry.h), the dialog controls that show them (SettingControls.h)
+// and the author's e-mail link of every settings dialog (LinkLabel.h).
+//
 // How a settings record describes itself, once: its registry key, its fields
 // with their defaults as initialisers, and one row per value, in registry
 // order, with the value's name, its field and, for a value with a range, the

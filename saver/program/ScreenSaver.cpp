@@ -15,7 +15,6 @@ ScreenSaver::~ScreenSaver() {
 
 int ScreenSaver::Start(HINSTANCE instance, const char* commandLine) {
     this->instance = instance;
-    this->commandLine = commandLine;
     const CommandLine parsed = ParseCommandLine(commandLine);
     mode = parsed.mode;
     monitorTask = parsed.monitorTask;
@@ -24,11 +23,11 @@ int ScreenSaver::Start(HINSTANCE instance, const char* commandLine) {
     if (parent == nullptr) parent = GetForegroundWindow();
 
     switch (mode) {
-    case FullScreen:
-    case Preview:
+    case SaverMode::FullScreen:
+    case SaverMode::Preview:
         RunSaverWindow();
         break;
-    case ChangePassword:
+    case SaverMode::ChangePassword:
         RunPasswordChange();
         break;
     case SaverMode::Configure:
@@ -58,10 +57,10 @@ const DLGTEMPLATE* FindDialogTemplate(HINSTANCE module, WORD id, LANGID language
 
 void ScreenSaver::Configure() {
     const LANGID chosen = DialogLanguage();
-    const DLGTEMPLATE* dialog = FindDialogTemplate(instance, static_cast<WORD>(dialogId), chosen);
+    const DLGTEMPLATE* dialog = FindDialogTemplate(instance, dialogId, chosen);
     if (dialog == nullptr) {
         const LANGID other = chosen == kJapaneseDialog ? kEnglishDialog : kJapaneseDialog;
-        dialog = FindDialogTemplate(instance, static_cast<WORD>(dialogId), other);
+        dialog = FindDialogTemplate(instance, dialogId, other);
     }
     if (dialog == nullptr) return;
     DialogBoxIndirectParamA(instance, dialog, parent, SettingsDialogProc, 0);

@@ -1,12 +1,12 @@
 #include "DesktopPicture.h"
-#include "ScreenSaver.h"
-
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "Drawing.h"  // TopDown32BitFormat
 
 namespace {
 

@@ -4,7 +4,9 @@
 // of its own, whose screen shows nothing of the user's; there, and wherever
 // the screen reads as one uniform colour, a capture copies a picture of the
 // user's desktop background instead: the background colour with the
-// wallpaper placed as the user set it. Nothing here writes anything.
+// wallpaper placed as the user set it. Nothing here writes anything. Which
+// source a capture takes and where the wallpaper lands are platform-free
+// rules, in DesktopBackground.h.
 
 #include <windows.h>
 #include <wincodec.h>

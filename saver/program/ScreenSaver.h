@@ -4,6 +4,17 @@
 // WinMain, the window procedure, the dialog procedure and the render thread
 // all reach it from there.
 //
+// Where ScreenSaver's operations are defined, one folder of saver/ a part:
+//  - program/: Start, the settings dialog and the part of the desktop this
+//    process serves (ScreenSaver.cpp); the password change (PasswordChange.cpp).
+//  - window/: the saver window, its input and the password check
+//    (SaverWindow.cpp); the other monitors, their covers and the input they
+//    forward (MonitorCovers.cpp).
+//  - drawing/: the back buffer, the Begin/End operations, presenting, Paint
+//    and the black rests (Drawing.cpp); EnsureBackBuffer and CaptureScreen
+//    (PlainSurface.cpp, or a program's own surface in its place, as Zari's
+//    zari/PaletteSurface.cpp); the render thread's procedure (RenderThread.cpp).
+//
 // The contract of an effect:
 //  - Run() is the effect's endless drawing loop. It runs on the render thread,
 //    which the saver window starts when it is created and joins when it is
@@ -33,11 +44,10 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "DisplayScale.h"
-#include "FramePacer.h"
+#include "Drawing.h"
 #include "Handles.h"
 #include "PixelRect.h"
-#include "PresentBatch.h"
+#include "SaverWindow.h"
 
 class DesktopSystem;
 class MonitorProcesses;
@@ -89,13 +99,6 @@ LANGID DialogLanguageFor(LANGID userInterfaceLanguage);
 // The dialog template id of exactly that language in module, or null; the
 // resource loader's fallback to other languages is never asked.
 const DLGTEMPLATE* FindDialogTemplate(HINSTANCE module, WORD id, LANGID language);
-
-// The DPI of the monitor a window is on: GetDpiForWindow where the system has
-// it, else GetDpiForMonitor, else the screen's LOGPIXELSX.
-UINT DpiOfWindow(HWND window);
-
-// The format of a top-down DIB section of 32 bits per pixel.
-BITMAPINFO TopDown32BitFormat(int width, int height);
 
 class ScreenSaver {
 public:
@@ -210,7 +213,6 @@ public:
     HWND window = nullptr;
     HWND parent = nullptr;
     HINSTANCE instance = nullptr;
-    const char* commandLine = nullptr;
     SaverMode mode = SaverMode::Configure;
     // Set when this process is the saver of a further monitor, started by the
     // saver on the primary: its window lies on that monitor, its capture
@@ -232,7 +234,7 @@ public:
     // sees no desktop. A preview captures no part of itself and shows at once.
     UniqueHandle surfaceReady;
     static constexpr DWORD kSurfaceWaitMs = 2000;
-    DWORD dialogId = 0;
+    WORD dialogId = 0;
     std::unique_ptr<BackBuffer> backBuffer;
     CriticalSection drawLock;
 
@@ -287,10 +289,7 @@ private:
 // The one saver object of the program.
 extern ScreenSaver* currentSaver;
 
-LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK MonitorCoverProc(HWND cover, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-DWORD WINAPI RenderThreadProc(void* parameter);
 
 // Draw scopes: BeginBufferDraw/EndBufferDraw and BeginWindowDraw/EndWindowDraw
 // as owners, so a drawing step always gives back its context and the lock.

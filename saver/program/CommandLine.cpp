@@ -11,10 +11,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 SaverMode ModeOfLetter(char letter) {
     switch (letter) {
-    case 'a': case 'A': return ChangePassword;
-    case 'p': case 'P': return Preview;
-    case 's': case 'S': return FullScreen;
-    default: return Configure;
+    case 'a': case 'A': return SaverMode::ChangePassword;
+    case 'p': case 'P': return SaverMode::Preview;
+    case 's': case 'S': return SaverMode::FullScreen;
+    default: return SaverMode::Configure;
     }
 }
 

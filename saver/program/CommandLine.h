@@ -8,7 +8,7 @@
 
 #include "PixelRect.h"
 
-enum SaverMode : std::int32_t {
+enum class SaverMode : std::int32_t {
     FullScreen = 1,      // "/s": full-screen saver
     Preview = 2,         // "/p <hwnd>": live preview inside a host window
     ChangePassword = 3,  // "/a": change the screen-saver password
@@ -25,7 +25,7 @@ struct MonitorTask {
 };
 
 struct CommandLine {
-    SaverMode mode = Configure;
+    SaverMode mode = SaverMode::Configure;
     // Number of the window given after the switch; 0 when there is none.
     // Window handles always fit in 32 bits, also on 64-bit Windows.
     std::uint32_t parentNumber = 0;

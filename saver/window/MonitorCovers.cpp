@@ -38,7 +38,7 @@ std::vector<MonitorArea> DisplayMonitors() {
 }
 
 void ScreenSaver::StartOtherMonitors() {
-    if (mode != FullScreen || monitorTask || window == nullptr) return;
+    if (mode != SaverMode::FullScreen || monitorTask || window == nullptr) return;
     const std::vector<MonitorArea> monitors = DisplayMonitors();
     RECT saver{};
     GetWindowRect(window, &saver);

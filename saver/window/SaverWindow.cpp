@@ -120,7 +120,7 @@ bool ScreenSaver::RegisterSaverClass() const {
 }
 
 const char* ScreenSaver::SaverClassName() const {
-    if (mode != FullScreen) return kPreviewClass;
+    if (mode != SaverMode::FullScreen) return kPreviewClass;
     return monitorTask ? kMonitorClass : kFullScreenClass;
 }
 
@@ -130,7 +130,7 @@ HWND ScreenSaver::CreateSaverWindow() const {
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMonitorClass, nullptr, WS_POPUP, r.left, r.top,
                                r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
     }
-    if (mode == FullScreen) {
+    if (mode == SaverMode::FullScreen) {
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kFullScreenClass, nullptr, WS_POPUP, 0, 0,
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
                                instance, nullptr);
@@ -146,17 +146,17 @@ void ScreenSaver::RunSaverWindow() {
     // The saver on the primary monitor tells the system; a further
     // monitor's saver runs only as long as that one does.
     std::optional<ScreenSaverRunningState> running;
-    if (mode == FullScreen && !monitorTask) running.emplace();
+    if (mode == SaverMode::FullScreen && !monitorTask) running.emplace();
 
     const HWND created = CreateSaverWindow();
     if (created == nullptr) return;
     StartOtherMonitors();
-    if (mode == FullScreen) WaitForSurfaceAnsweringMessages();
+    if (mode == SaverMode::FullScreen) WaitForSurfaceAnsweringMessages();
     if (monitorTask) {
         ShowOnItsMonitor();
     } else {
         ShowWindow(created, SW_SHOW);
-        if (mode == FullScreen) {
+        if (mode == SaverMode::FullScreen) {
             SetForegroundWindow(created);
             BringWindowToTop(created);
         }
@@ -265,7 +265,7 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         // One password dialog at a time, here, for input on any monitor; a
         // mouse move counts against the one stored cursor position, taken
         // anew after every password check.
-        if (mode != FullScreen || monitorTask || passwordDialogActive) return 0;
+        if (mode != SaverMode::FullScreen || monitorTask || passwordDialogActive) return 0;
         if (wParam == WM_MOUSEMOVE && GET_X_LPARAM(lParam) == cursorPos.x && GET_Y_LPARAM(lParam) == cursorPos.y)
             return 0;
         return HandleInput(message, wParam, lParam);
@@ -290,7 +290,7 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
 std::optional<LRESULT> ScreenSaver::AnswerSaverInput(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETCURSOR:
-        if (mode == FullScreen && !passwordDialogActive) {
+        if (mode == SaverMode::FullScreen && !passwordDialogActive) {
             SetCursor(nullptr);
             return 0;
         }
@@ -320,7 +320,7 @@ bool ScreenSaver::NoteDisplayState(WPARAM event, LPARAM setting) {
 }
 
 LRESULT ScreenSaver::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (mode == Preview) return DefWindowProcA(window, message, wParam, lParam);
+    if (mode == SaverMode::Preview) return DefWindowProcA(window, message, wParam, lParam);
     // A further monitor's saver leaves the deciding to the primary's.
     if (monitorTask) return ForwardInput(message, lParam);
     // The password dialog disables the saver window only: input that reaches

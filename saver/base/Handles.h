@@ -1,4 +1,9 @@
 #pragma once
+// The small pieces every part of the framework shares: the owners of Win32
+// handles (here), the loader of system libraries from the system folder only
+// (SystemLibrary.h), the C runtime's random generator (Random.h) and the
+// rectangle of pixels (PixelRect.h).
+//
 // Move-only owners of Win32 handles: the closer is part of the type, so no
 // function pairs a create with a delete by hand and an XSaverTerm unwinding
 // through a drawing step frees everything it passes.

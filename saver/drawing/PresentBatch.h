@@ -5,8 +5,9 @@
 // loop adds each rectangle it changed; they reach the window together, as one
 // rectangle, once a refresh period has passed since the last present, and
 // at the latest a refresh after the last present when the loop pauses.
-// A loop that does not wait (period 0) or is paced at a refresh period or
-// slower presents every frame as before. Platform-free.
+// In a loop that does not wait (period 0) or is paced at a refresh period or
+// slower, each rectangle reaches the window as soon as it is added: every
+// frame is presented. Platform-free.
 
 #include <cstdint>
 
