@@ -75,12 +75,9 @@ void PaletteBackBuffer::OnWindowDCAcquired(HDC dc) {
 // --- The Zari forms of the surface operations of ScreenSaver ---
 
 void ScreenSaver::EnsureBackBuffer() {
-    if (!backBuffer) {
-        const SIZE size = GetClientSize();
-        PublishBackBuffer(std::make_unique<PaletteBackBuffer>(size.cx, size.cy));
-    }
-    FillBackBuffer(RGB(0, 0, 0));
-    SignalSurfaceReady();
+    EnsureBackBufferOf([](int width, int height) -> std::unique_ptr<BackBuffer> {
+        return std::make_unique<PaletteBackBuffer>(width, height);
+    });
 }
 
 UniqueBitmap ScreenSaver::CaptureScreen() {

@@ -75,6 +75,15 @@ void ScreenSaver::FillBackBuffer(COLORREF color) {
     FillRect(buffer.dc(), &client, brush.get());
 }
 
+void ScreenSaver::EnsureBackBufferOf(MakeBackBuffer make) {
+    if (!backBuffer) {
+        const SIZE size = GetClientSize();
+        PublishBackBuffer(make(size.cx, size.cy));
+    }
+    FillBackBuffer(RGB(0, 0, 0));
+    SignalSurfaceReady();
+}
+
 void ScreenSaver::PublishBackBuffer(std::unique_ptr<BackBuffer> buffer) {
     // A new bitmap's content is undefined: black before anyone can paint it.
     if (buffer->HasPixels()) {

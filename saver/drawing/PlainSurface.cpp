@@ -5,12 +5,7 @@
 #include "ScreenSaver.h"
 
 void ScreenSaver::EnsureBackBuffer() {
-    if (!backBuffer) {
-        const SIZE size = GetClientSize();
-        PublishBackBuffer(std::make_unique<BackBuffer>(size.cx, size.cy));
-    }
-    FillBackBuffer(RGB(0, 0, 0));
-    SignalSurfaceReady();
+    EnsureBackBufferOf([](int width, int height) { return std::make_unique<BackBuffer>(width, height); });
 }
 
 UniqueBitmap ScreenSaver::CaptureScreen() {

@@ -167,6 +167,11 @@ public:
     void EndWindowDraw(HDC dc);
     SIZE GetClientSize() const;
     void EnsureBackBuffer();
+    // What every form of EnsureBackBuffer does with its own kind of buffer:
+    // unless there is one, a buffer of the client size from make (width,
+    // height), published; then the buffer black and the window free to show.
+    using MakeBackBuffer = std::unique_ptr<BackBuffer> (*)(int width, int height);
+    void EnsureBackBufferOf(MakeBackBuffer make);
     // Fills a new buffer black, then hands it to backBuffer under drawLock, so
     // that WM_PAINT never sees it half made. Used by every form of EnsureBackBuffer.
     void PublishBackBuffer(std::unique_ptr<BackBuffer> buffer);
