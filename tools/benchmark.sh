@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures the five savers under Wine on virtual screens of 1024x768 and
-# 1920x1080 and prints two tables:
+# 1920x1080 (--sizes chooses others; 3840x2160 is measured at a display scale
+# of 200%, where each saver shows what it shows at 1920x1080 and 100%) and
+# prints two tables:
 #   - CPU time per frame (or per step) at the fastest speed, from the
 #     benchmark programs (the median of RUNS runs, each a few hundred ms of
 #     CPU time), against the frame period at that speed and the shortest
