@@ -72,6 +72,10 @@ void PaletteBackBuffer::OnWindowDCAcquired(HDC dc) {
     RealizePalette(dc);
 }
 
+void PaletteBackBuffer::OnWindowDCReleased(HDC dc) {
+    if (palette_) SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+}
+
 // --- The Zari forms of the surface operations of ScreenSaver ---
 
 void ScreenSaver::EnsureBackBuffer() {

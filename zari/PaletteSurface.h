@@ -24,8 +24,10 @@ public:
     PaletteBackBuffer(int width, int height);
 
     // Selects and realizes the palette (on a palette surface) in every window
-    // context the buffer is copied to.
+    // context the buffer is copied to, and gives the context its default
+    // palette back on release (a context released without a reset keeps it).
     void OnWindowDCAcquired(HDC dc) override;
+    void OnWindowDCReleased(HDC dc) override;
 
     // The DIB as made: bytes per row, bits per pixel, the pixels' address.
     // All zero when it could not be made.

@@ -258,4 +258,56 @@ TEST_F(MorvexSaverTest, PresentsAtMostOncePerRefreshAndAlwaysTheLastStep) {
     EXPECT_LT(presents, 6 * (16 * 5 / static_cast<int>(refresh) + 2));
 }
 
+// The saver's own clock over a scripted system clock: the pixel steps of a
+// slide sleep for real only before a present, once per present, and each
+// present shows the whole buffer as the last wait left it, a refresh or more
+// after the one before.
+TEST_F(MorvexSaverTest, StepsWaitForRealOncePerPresentAndShowTheSameSteps) {
+    SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
+    const int width = 64, height = 64;
+    StoreSettings(5, 16, 16);
+    testing_support::TestWindow window(0, 0, width, height, WS_POPUP | WS_VISIBLE, {}, WS_EX_TOPMOST);
+    saver.window = window.get();
+    saver.mode = SaverMode::FullScreen;
+    const std::uint32_t refresh = 17;
+    const auto windowPixels = [&] { return Pixels(WindowDC(saver.window).get(), width, height).values(); };
+
+    std::vector<COLORREF> shown = windowPixels();
+    std::vector<COLORREF> bufferAfterWait;   // the buffer when the last real wait ended
+    std::uint32_t now = 0, lastPresent = 0;  // now: when the last real wait ended
+    int presents = 0, waits = 0;
+    const auto everyRealWait = [&](const ScriptedClock::Sleeps& sleeps) {
+        const std::vector<COLORREF> window = windowPixels();
+        if (window != shown) {
+            // Presented when the last wait ended, before any further step
+            // (the laid-out picture and the first step, before any wait).
+            if (waits != 0) {
+                EXPECT_EQ(bufferAfterWait, window) << "at " << now << " ms";
+            }
+            if (presents != 0) {
+                EXPECT_GE(now - lastPresent, refresh) << "at " << now << " ms";
+            }
+            lastPresent = now;
+            shown = window;
+            ++presents;
+        }
+        now += sleeps.back();
+        {
+            const BufferDraw draw(saver);
+            bufferAfterWait = Pixels(draw.dc(), width, height).values();
+        }
+        return ++waits == 60;
+    };
+    ScriptedClock system(saver.stopRequested, everyRealWait);
+    saver.SetSystemClock(system);
+    EXPECT_THROW(saver.PlayPuzzle(MakePatternPicture(width, height)), XSaverTerm);
+    saver.window = nullptr;
+
+    // Sixty waits of four steps or a pause each: a real wait per step would
+    // have been about 200.
+    EXPECT_GE(presents, 58);
+    EXPECT_LE(waits, presents + 1);
+    EXPECT_GE(now, 60u * refresh);
+}
+
 }  // namespace

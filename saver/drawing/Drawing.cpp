@@ -40,9 +40,18 @@ void ScreenSaver::EndBufferDraw(HDC dc) {
     Unlock();
 }
 
-HDC ScreenSaver::BeginWindowDraw() {
+HDC ScreenSaver::BeginWindowDraw() { return BeginWindowContext(false); }
+
+HDC ScreenSaver::BeginWindowCopy() { return BeginWindowContext(true); }
+
+HDC ScreenSaver::BeginWindowContext(bool copyOnly) {
+    pacer_.CatchUp();  // before the lock is taken: it may wait
     Lock();
-    const HDC dc = GetDC(window);
+    // A copy from the buffer sets nothing in the context (the buffer's hooks
+    // take back what they set), so it need not be reset on release: under
+    // Wine the reset selects the system font again, which costs more than
+    // the copy of a step.
+    const HDC dc = copyOnly ? GetDCEx(window, nullptr, DCX_CACHE | DCX_NORESETATTRS) : GetDC(window);
     if (backBuffer) backBuffer->OnWindowDCAcquired(dc);
     return dc;
 }
@@ -99,7 +108,7 @@ void ScreenSaver::PublishBackBuffer(std::unique_ptr<BackBuffer> buffer) {
 
 void ScreenSaver::PresentRect(int x, int y, int width, int height, HDC target) {
     const bool ownTarget = target == nullptr;
-    if (ownTarget) target = BeginWindowDraw();
+    if (ownTarget) target = BeginWindowCopy();
     {
         BufferDraw source(*this);
         if (!ownTarget && backBuffer) backBuffer->OnWindowDCAcquired(target);

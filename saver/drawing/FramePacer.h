@@ -28,6 +28,10 @@ public:
     virtual ~FrameClock() = default;
     virtual std::uint32_t TickCount() = 0;  // milliseconds, wraps at 2^32
     virtual void Sleep(std::uint32_t ms) = 0;
+    // Called before anything is drawn to the window. A clock whose sleeps
+    // only moved the loop's time on (DeferredWaitClock) waits here until the
+    // real time has reached it; a plain one has nothing to do.
+    virtual void CatchUp() {}
 };
 
 class FramePacer {
@@ -50,6 +54,9 @@ public:
     // Throws XSaverTerm when a stop has been requested; rests first while the
     // display is off.
     void CheckStop();
+
+    // Before drawing to the window: see FrameClock::CatchUp.
+    void CatchUp() { clock_->CatchUp(); }
 
     std::uint32_t Now() const { return clock_->TickCount(); }
     std::uint32_t frameStart() const { return frameStart_; }

@@ -17,9 +17,9 @@ bool PresentBatch::Add(const ChangedRect& changed, std::uint32_t now, std::uint3
         changed_ = {std::min(changed_.left, changed.left), std::min(changed_.top, changed.top),
                     std::max(changed_.right, changed.right), std::max(changed_.bottom, changed.bottom)};
     }
-    const bool batched = framePeriodMs != 0 && framePeriodMs < refreshPeriodMs_;
+    holdsBack_ = framePeriodMs != 0 && framePeriodMs < refreshPeriodMs_;
     // Unsigned difference: a wrap of the tick counter does no harm.
-    return !batched || !presentedBefore_ || now - lastPresent_ >= refreshPeriodMs_;
+    return !holdsBack_ || !presentedBefore_ || now - lastPresent_ >= refreshPeriodMs_;
 }
 
 std::uint32_t PresentBatch::TimeUntilDue(std::uint32_t now) const {

@@ -32,6 +32,10 @@ public:
     // framePeriodMs; true when what is pending should reach the window now.
     bool Add(const ChangedRect& changed, std::uint32_t now, std::uint32_t framePeriodMs);
     bool Pending() const { return pending_; }
+    // Whether the loop that added the last rectangle is paced faster than a
+    // refresh, so that its presents are held back and most of its steps are
+    // never shown by themselves.
+    bool HoldsBack() const { return holdsBack_; }
     // How long from now until a refresh has passed since the last present.
     std::uint32_t TimeUntilDue(std::uint32_t now) const;
     // What is pending, as one rectangle, presented at now; nothing is pending after.
@@ -41,6 +45,7 @@ private:
     std::uint32_t refreshPeriodMs_;
     ChangedRect changed_;
     bool pending_ = false;
+    bool holdsBack_ = false;
     bool presentedBefore_ = false;
     std::uint32_t lastPresent_ = 0;
 };

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "DeferredWaitClock.h"
 #include "Drawing.h"
 #include "Handles.h"
 #include "PixelRect.h"
@@ -154,8 +155,14 @@ public:
     void CheckStop() { pacer_.CheckStop(); }
     DWORD frameStart() const { return pacer_.frameStart(); }
     DWORD framePeriod() const { return pacer_.framePeriod(); }
-    // Seam for tests: the tick count and sleep behind the frame timer.
+    // Seams for tests: the clock of the frame timer, in place of the
+    // DeferredWaitClock over the system's tick count and sleep; or a clock in
+    // place of the system's, under the DeferredWaitClock.
     void SetFrameClock(FrameClock& clock) { pacer_.SetClock(clock); }
+    void SetSystemClock(FrameClock& clock) {
+        renderClock_.SetRealClock(clock);
+        pacer_.SetClock(renderClock_);
+    }
 
     void Lock() { drawLock.Enter(); }
     void Unlock() { drawLock.Leave(); }
@@ -163,6 +170,9 @@ public:
     // --- Drawing (render thread; Paint and what it calls on the window thread) ---
     HDC BeginBufferDraw();
     void EndBufferDraw(HDC dc);
+    // Render thread only; in a loop whose presents are held back, outside a
+    // buffer draw: it waits until the real time has reached the loop's
+    // (DeferredWaitClock), so that what is drawn shows at its own time.
     HDC BeginWindowDraw();
     void EndWindowDraw(HDC dc);
     SIZE GetClientSize() const;
@@ -271,6 +281,10 @@ private:
     // buttons, through the input steps. Nothing for any other message.
     std::optional<LRESULT> AnswerSaverInput(UINT message, WPARAM wParam, LPARAM lParam);
     void FlushPresents();
+    // BeginWindowDraw for a copy of the buffer alone (EndWindowDraw ends it):
+    // the context is not reset on release.
+    HDC BeginWindowCopy();
+    HDC BeginWindowContext(bool copyOnly);
     // True when the message reported the console display state (and noted it).
     bool NoteDisplayState(WPARAM event, LPARAM setting);
     enum class PasswordCheck { Accepted, Refused, NoService };
@@ -286,9 +300,10 @@ private:
     };
     TickCountClock tickCountClock_;
     PresentBatch presentBatch_;
+    DeferredWaitClock renderClock_{tickCountClock_, [this] { return presentBatch_.HoldsBack(); }};
     DesktopSystem* desktopSystem_ = nullptr;  // null: the system's answers
     std::unique_ptr<MonitorProcesses> otherMonitors_;
-    FramePacer pacer_{tickCountClock_, stopRequested, &displayOff};
+    FramePacer pacer_{renderClock_, stopRequested, &displayOff};
 };
 
 // The one saver object of the program.
