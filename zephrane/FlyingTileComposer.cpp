@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "PixelRows.h"
+
 void ComposeFlyingTiles(HDC target, HDC picture, int width, int height, const TileGrid& grid,
                         const std::vector<FlyingTile>& tiles) {
     const RECT all{0, 0, width, height};
@@ -194,15 +196,15 @@ void FlyingTileComposer::ComposeRows(std::uint32_t* frameRows, const TileGrid& g
         }
     }
     if (!banded) {
-        std::fill(frameRows, frameRows + frameWidth * static_cast<std::size_t>(height_), 0u);  // black
+        FillBlack(frameRows, frameWidth * static_cast<std::size_t>(height_));
         for (const FlyingTile& tile : tiles) CopyTileRows(frameRows, grid, tile, 0, height_);
         return;
     }
     for (int band = 0; band < bandCount; ++band) {
         const int bandTop = band * kBandRows;
         const int bandBottom = std::min(bandTop + kBandRows, height_);
-        std::fill(frameRows + static_cast<std::size_t>(bandTop) * frameWidth,
-                  frameRows + static_cast<std::size_t>(bandBottom) * frameWidth, 0u);  // black
+        FillBlack(frameRows + static_cast<std::size_t>(bandTop) * frameWidth,
+                  static_cast<std::size_t>(bandBottom - bandTop) * frameWidth);
         for (const std::uint32_t i : bandTiles_[static_cast<std::size_t>(band)])
             CopyTileRows(frameRows, grid, tiles[i], bandTop, bandBottom);
     }
@@ -243,15 +245,7 @@ void FlyingTileComposer::CopyTileRows(std::uint32_t* frameRows, const TileGrid& 
     }
     std::uint32_t* destination =
         frameRows + static_cast<std::size_t>(top) * frameWidth + static_cast<std::size_t>(left);
-    if (count >= 16) {
-        for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
-            std::memcpy(destination, source, count * sizeof *source);
-    } else {
-        // Rows of the smallest tiles are a few pixels long: a plain loop
-        // beats a call of memcpy for each.
-        for (std::size_t y = 0; y < rows; ++y, source += sourceWidth, destination += frameWidth)
-            for (std::size_t x = 0; x < count; ++x) destination[x] = source[x];
-    }
+    CopyPixelRows(destination, frameWidth, source, sourceWidth, count, rows);
 }
 
 void FlyingTileComposer::ComposeWithBitBlt(HDC target, const TileGrid& grid,
