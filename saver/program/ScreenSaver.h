@@ -170,9 +170,10 @@ public:
     // --- Drawing (render thread; Paint and what it calls on the window thread) ---
     HDC BeginBufferDraw();
     void EndBufferDraw(HDC dc);
-    // Render thread only; in a loop whose presents are held back, outside a
-    // buffer draw: it waits until the real time has reached the loop's
-    // (DeferredWaitClock), so that what is drawn shows at its own time.
+    // Render thread only. Waits first until the real time has reached the
+    // loop's (DeferredWaitClock), so that what is drawn shows at its own
+    // time; a loop whose presents are held back therefore draws to the
+    // window only outside its buffer draws, as the wait must not hold drawLock.
     HDC BeginWindowDraw();
     void EndWindowDraw(HDC dc);
     SIZE GetClientSize() const;
