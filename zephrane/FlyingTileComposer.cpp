@@ -27,15 +27,13 @@ bool Is32BitBitmap(HBITMAP bitmap, int width, int height) {
            (height < 0 || info.bmHeight == height);
 }
 
-// A back buffer whose bitmap is a DIB section.
-class DibBackBuffer : public BackBuffer {
-public:
-    explicit DibBackBuffer(UniqueBitmap section) { bitmap = std::move(section); }
-};
-
 }  // namespace
 
-std::unique_ptr<BackBuffer> MakeFrameBackBuffer(int width, int height) {
+FrameBackBuffer::FrameBackBuffer(UniqueBitmap section, std::uint32_t* pixels) : pixels_(pixels) {
+    bitmap = std::move(section);
+}
+
+std::unique_ptr<FrameBackBuffer> MakeFrameBackBuffer(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     {
         const WindowDC screen(nullptr);
@@ -45,11 +43,11 @@ std::unique_ptr<BackBuffer> MakeFrameBackBuffer(int width, int height) {
     void* bits = nullptr;
     UniqueBitmap section(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!section || bits == nullptr) return nullptr;
-    return std::make_unique<DibBackBuffer>(std::move(section));
+    return std::make_unique<FrameBackBuffer>(std::move(section), static_cast<std::uint32_t*>(bits));
 }
 
-FlyingTileComposer::FlyingTileComposer(HBITMAP picture, int width, int height)
-    : picture_(picture), width_(width), height_(height) {
+FlyingTileComposer::FlyingTileComposer(HBITMAP picture, int width, int height, std::uint32_t* framePixels)
+    : picture_(picture), width_(width), height_(height), framePixels_(framePixels) {
     BITMAP info{};
     if (picture == nullptr || width <= 0 || height <= 0 || !Is32BitBitmap(picture, -1, -1)) return;
     GetObject(picture, sizeof info, &info);
@@ -82,15 +80,13 @@ bool FlyingTileComposer::EnsureFrame() {
 }
 
 std::uint32_t* FlyingTileComposer::PixelsOf(HDC target) const {
+    if (framePixels_ == nullptr) return nullptr;
     DIBSECTION section{};
     const HGDIOBJ bitmap = GetCurrentObject(target, OBJ_BITMAP);
     if (bitmap == nullptr || GetObject(bitmap, sizeof section, &section) != sizeof section) return nullptr;
-    const BITMAPINFOHEADER& header = section.dsBmih;
-    if (section.dsBm.bmBits == nullptr || header.biBitCount != 32 || header.biCompression != BI_RGB ||
-        header.biWidth != width_ || header.biHeight != -height_ ||
-        section.dsBm.bmWidthBytes != width_ * static_cast<int>(sizeof(std::uint32_t)))
-        return nullptr;
-    return static_cast<std::uint32_t*>(section.dsBm.bmBits);
+    const bool frameSection = section.dsBm.bmBits == framePixels_ && section.dsBm.bmWidth == width_ &&
+                              section.dsBm.bmHeight == height_ && section.dsBm.bmBitsPixel == 32;
+    return frameSection ? framePixels_ : nullptr;
 }
 
 bool FlyingTileComposer::CopiesRows(HDC target) const {

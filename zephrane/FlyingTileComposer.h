@@ -19,27 +19,32 @@
 // the composer keeps the picture's pixels in memory and builds each frame
 // with plain row copies. That holds where the picture and the target are
 // 32-bit bitmaps (a screen of 32 bits per pixel) and the target is exactly
-// the frame's size. A target that is a 32-bit top-down DIB section (the back
-// buffer Fly makes on such a screen) gets the rows in its own pixels; any
-// other such target gets them through a DIB section of the composer's, in one
-// BitBlt. Anywhere else, or without memory for the copies, it draws with
-// ComposeFlyingTiles. Used on one thread at a time.
+// the frame's size. The back buffer Fly makes on such a screen (a
+// FrameBackBuffer) gets the rows in its own pixels; any other such target
+// gets them through a DIB section of the composer's, in one BitBlt. Anywhere
+// else, or without memory for the copies, it draws with ComposeFlyingTiles.
+// Used on one thread at a time.
 class FlyingTileComposer {
 public:
     // picture may be null (black frames); it must not be selected into a
-    // device context now, and must outlive the composer.
-    FlyingTileComposer(HBITMAP picture, int width, int height);
+    // device context now, and must outlive the composer. framePixels, where
+    // not null, are the pixels of a FrameBackBuffer of width by height: frames
+    // for a target with its bitmap selected are built in them directly.
+    FlyingTileComposer(HBITMAP picture, int width, int height, std::uint32_t* framePixels = nullptr);
 
     // One frame into target, as ComposeFlyingTiles draws it.
     void Compose(HDC target, const TileGrid& grid, const std::vector<FlyingTile>& tiles);
 
-    // Whether frames for a target like this one are built by row copies.
+    // Whether frames for a target like this one are built by row copies, and
+    // whether in the target's own pixels.
     bool CopiesRows(HDC target) const;
+    bool CopiesRowsInPlace(HDC target) const { return CopiesRows(target) && PixelsOf(target) != nullptr; }
 
 private:
     bool TilesInsidePicture(const TileGrid& grid, const std::vector<FlyingTile>& tiles) const;
-    // The pixels of target's bitmap where it is a 32-bit top-down DIB section
-    // of the frame's size with rows of width pixels; null otherwise.
+    // framePixels_ where target's bitmap is the section they belong to; null
+    // otherwise. (A DIB section does not tell whether its rows run from the
+    // top: GetObject gives a positive height either way.)
     std::uint32_t* PixelsOf(HDC target) const;
     bool EnsureFrame();
     // The picture cut into the grid's cells, each cell's pixels in one block.
@@ -53,6 +58,7 @@ private:
     HBITMAP picture_;
     int width_;
     int height_;
+    std::uint32_t* framePixels_;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
     std::vector<std::uint32_t> pictureRows_;  // top-down, pictureWidth_ per row; empty: no row copies
@@ -78,10 +84,21 @@ private:
     std::optional<SelectionGuard> frameSelected_;  // frame_ in frameDC_
 };
 
-// On a screen of 32 bits per pixel, a back buffer that is a 32-bit top-down
-// DIB section of width by height, which FlyingTileComposer builds frames in
-// directly; null on other screens or when the system refuses the bitmap.
-std::unique_ptr<BackBuffer> MakeFrameBackBuffer(int width, int height);
+// A back buffer that is a 32-bit top-down DIB section, whose pixels a
+// FlyingTileComposer builds frames in directly.
+class FrameBackBuffer : public BackBuffer {
+public:
+    FrameBackBuffer(UniqueBitmap section, std::uint32_t* pixels);
+    // width pixels a row, rows from the top.
+    std::uint32_t* pixels() const { return pixels_; }
+
+private:
+    std::uint32_t* pixels_;
+};
+
+// On a screen of 32 bits per pixel, a FrameBackBuffer of width by height;
+// null on other screens or when the system refuses the bitmap.
+std::unique_ptr<FrameBackBuffer> MakeFrameBackBuffer(int width, int height);
 
 // One frame: the width by height area black, then every tile's block of the
 // picture at its position, in order, so a later tile covers an earlier one.

@@ -18,9 +18,10 @@ void ZephraneSaver::Fly(UniqueBitmap picture) {
     // Frames are built in the back buffer's own pixels where it can be a DIB
     // section; otherwise EnsureBackBuffer makes the plain one.
     if (!backBuffer)
-        if (std::unique_ptr<BackBuffer> buffer = MakeFrameBackBuffer(size.cx, size.cy))
+        if (std::unique_ptr<FrameBackBuffer> buffer = MakeFrameBackBuffer(size.cx, size.cy))
             PublishBackBuffer(std::move(buffer));
     EnsureBackBuffer();
+    const auto* frameBuffer = dynamic_cast<const FrameBackBuffer*>(backBuffer.get());
     LoadSettings(settings);
     const DisplayScale scale = displayScale();
     const TileGrid grid = ComputeTileGrid(settings, size.cx, size.cy, mode, GetSystemMetrics(SM_CXSCREEN),
@@ -32,7 +33,8 @@ void ZephraneSaver::Fly(UniqueBitmap picture) {
         tiles = FlyingTiles{};  // no memory for the tiles: black frames
     }
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-    FlyingTileComposer composer(capturedBitmap.get(), size.cx, size.cy);
+    FlyingTileComposer composer(capturedBitmap.get(), size.cx, size.cy,
+                                frameBuffer != nullptr ? frameBuffer->pixels() : nullptr);
     StartFrameTimer(FramePeriodOfSpeed(settings.speed));
 
     for (;;) {

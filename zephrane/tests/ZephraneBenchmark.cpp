@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
     const int width = benchWindow.width, height = benchWindow.height;
     const UniqueBitmap picture = bench::MakePicture(width, height);
     // The back buffer as the saver makes it: a DIB section on a 32-bit screen.
-    std::unique_ptr<BackBuffer> buffer = MakeFrameBackBuffer(width, height);
+    std::unique_ptr<FrameBackBuffer> frameBuffer = MakeFrameBackBuffer(width, height);
+    FlyingTileComposer composer(picture.get(), width, height, frameBuffer ? frameBuffer->pixels() : nullptr);
+    std::unique_ptr<BackBuffer> buffer = std::move(frameBuffer);
     if (!buffer) buffer = std::make_unique<BackBuffer>(width, height);
-    FlyingTileComposer composer(picture.get(), width, height);
 
     for (const int tileSize : {48, 8}) {
         TileSettings settings;

@@ -191,20 +191,24 @@ protected:
 
     // The kinds of target a frame is composed in: the plain back buffer, and
     // the DIB sections of the back buffer Zephrane makes on a 32-bit screen
-    // (top-down) and of another layout (bottom-up).
-    enum class TargetKind { Compatible, TopDownSection, BottomUpSection };
+    // (top-down, its pixels handed to the composer), of the same layout but
+    // not handed to it, and of another layout (bottom-up).
+    enum class TargetKind { Compatible, FrameSection, TopDownSection, BottomUpSection };
 
-    // A target bitmap filled with a colour that no frame leaves anywhere.
-    static UniqueBitmap MakeTarget(int width, int height, TargetKind kind = TargetKind::Compatible) {
+    // A target bitmap filled with a colour that no frame leaves anywhere;
+    // pixels, where given, get a DIB section's pixels.
+    static UniqueBitmap MakeTarget(int width, int height, TargetKind kind = TargetKind::Compatible,
+                                   std::uint32_t** pixels = nullptr) {
         const WindowDC screen(nullptr);
         UniqueBitmap target;
         if (kind == TargetKind::Compatible) {
             target.reset(CreateCompatibleBitmap(screen.get(), width, height));
         } else {
             BITMAPINFO info = TopDown32BitFormat(width, height);
-            if (kind != TargetKind::TopDownSection) info.bmiHeader.biHeight = height;  // bottom-up
+            if (kind == TargetKind::BottomUpSection) info.bmiHeader.biHeight = height;
             void* bits = nullptr;
             target.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+            if (pixels != nullptr) *pixels = static_cast<std::uint32_t*>(bits);
         }
         const UniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
         const SelectionGuard select(dc.get(), target.get());
@@ -274,19 +278,22 @@ TEST_F(FlyingTileComposerTest, RowCopiesShowWhatBitBltShows) {
                                                  {c.width / 2, c.height / 2}})
             tiles.tiles().push_back({at.x, at.y, lastX, lastY, 1, 1});
 
-        for (const TargetKind kind :
-             {TargetKind::Compatible, TargetKind::TopDownSection, TargetKind::BottomUpSection}) {
+        for (const TargetKind kind : {TargetKind::Compatible, TargetKind::FrameSection, TargetKind::TopDownSection,
+                                      TargetKind::BottomUpSection}) {
             SCOPED_TRACE(testing::Message() << "target kind " << static_cast<int>(kind));
+            std::uint32_t* targetPixels = nullptr;
             const UniqueBitmap byBitBlt = MakeTarget(targetWidth, targetHeight, kind);
-            const UniqueBitmap byRows = MakeTarget(targetWidth, targetHeight, kind);
+            const UniqueBitmap byRows = MakeTarget(targetWidth, targetHeight, kind, &targetPixels);
             const UniqueMemoryDC bitBltDC(CreateCompatibleDC(screen.get()));
             const UniqueMemoryDC rowsDC(CreateCompatibleDC(screen.get()));
             const UniqueMemoryDC pictureDC(CreateCompatibleDC(screen.get()));
-            FlyingTileComposer composer(picture.get(), c.width, c.height);
+            FlyingTileComposer composer(picture.get(), c.width, c.height,
+                                        kind == TargetKind::FrameSection ? targetPixels : nullptr);
             const SelectionGuard selectBitBlt(bitBltDC.get(), byBitBlt.get());
             const SelectionGuard selectRows(rowsDC.get(), byRows.get());
-            EXPECT_EQ(screenOf32Bits && targetWidth == c.width && targetHeight == c.height,
-                      composer.CopiesRows(rowsDC.get()));
+            const bool copiesRows = screenOf32Bits && targetWidth == c.width && targetHeight == c.height;
+            EXPECT_EQ(copiesRows, composer.CopiesRows(rowsDC.get()));
+            EXPECT_EQ(copiesRows && kind == TargetKind::FrameSection, composer.CopiesRowsInPlace(rowsDC.get()));
 
             // Several frames on the same targets: nothing of a frame may be
             // left in the next.
