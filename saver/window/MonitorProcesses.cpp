@@ -31,8 +31,10 @@ MonitorProcesses::MonitorProcesses(const char* program, HWND saverWindow, std::v
     for (Monitor& monitor : monitors) {
         Started& started = started_.emplace_back();
         started.monitor = std::move(monitor);
-        std::string commandLine = "\"" + std::string(program) + "\" " +
-                                  MonitorCommandLine({started.monitor.rect, windowNumber});
+        // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict
+        // inside std::string's operator+ on a chain that starts with a literal.
+        std::string commandLine = "\"";
+        commandLine.append(program).append("\" ").append(MonitorCommandLine({started.monitor.rect, windowNumber}));
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
