@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "DirectPixels.h"
 #include "Drawing.h"  // TopDown32BitFormat
 
 namespace {
 
-// A top-down DIB section of 32 bits per pixel; bits receives its pixels.
-UniqueBitmap CreateDib32(int width, int height, void** bits) {
-    const BITMAPINFO info = TopDown32BitFormat(width, height);
-    return UniqueBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+// A top-down DIB section of 32 bits per pixel.
+DibSection CreateDib32(int width, int height) {
+    return DibSection(TopDown32BitFormat(width, height));
 }
 
 // A string value of the key, or the decimal digits of a DWORD value; empty
@@ -132,28 +132,29 @@ UniqueBitmap WallpaperFile::Decode(const WallpaperLayout& layout) const {
 
     const int width = layout.target.right - layout.target.left;
     const int height = layout.target.bottom - layout.target.top;
-    void* bits = nullptr;
-    UniqueBitmap image = CreateDib32(width, height, &bits);
-    if (!image || bits == nullptr) return {};
-    // In bands of rows from the top: a scaler may gather all the source rows
-    // of one request at once (Wine's does), so a request for everything would
-    // hold the whole source image a second time.
-    constexpr int kBandRows = 32;
-    const UINT stride = static_cast<UINT>(width) * 4;
-    for (int top = 0; top < height; top += kBandRows) {
-        const int rows = std::min(kBandRows, height - top);
-        const WICRect band{layout.cutX, layout.cutY + top, width, rows};
-        BYTE* const first = static_cast<BYTE*>(bits) + static_cast<std::size_t>(top) * stride;
-        if (FAILED(converter.get()->CopyPixels(&band, stride, stride * static_cast<UINT>(rows), first))) return {};
+    DibSection image = CreateDib32(width, height);
+    if (!image) return {};
+    {
+        const DirectPixels pixels(image);
+        // In bands of rows from the top: a scaler may gather all the source
+        // rows of one request at once (Wine's does), so a request for
+        // everything would hold the whole source image a second time.
+        constexpr int kBandRows = 32;
+        const UINT stride = static_cast<UINT>(width) * 4;
+        for (int top = 0; top < height; top += kBandRows) {
+            const int rows = std::min(kBandRows, height - top);
+            const WICRect band{layout.cutX, layout.cutY + top, width, rows};
+            BYTE* const first = pixels.rows().top + static_cast<std::size_t>(top) * stride;
+            if (FAILED(converter.get()->CopyPixels(&band, stride, stride * static_cast<UINT>(rows), first))) return {};
+        }
     }
-    return image;
+    return image.ReleaseBitmap();
 }
 
 UniqueBitmap PaintDesktopBackground(const PixelRect& area, const PixelRect& virtualScreen, COLORREF color,
                                     const WallpaperFile* wallpaper, WallpaperStyle style) {
     const int width = area.right - area.left, height = area.bottom - area.top;
-    void* bits = nullptr;
-    UniqueBitmap picture = CreateDib32(width, height, &bits);
+    UniqueBitmap picture = CreateDib32(width, height).ReleaseBitmap();
     if (!picture) return picture;
     const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
     const SelectionGuard selected(dc.get(), picture.get());
@@ -188,17 +189,16 @@ UniqueBitmap PaintDesktopBackground(const PixelRect& area, const PixelRect& virt
 bool ShowsOneColor(HDC dc, int width, int height, int left, int top) {
     if (width <= 0 || height <= 0) return true;
     constexpr int kBandRows = 32;
-    void* bits = nullptr;
-    const UniqueBitmap band = CreateDib32(width, kBandRows, &bits);
-    if (!band || bits == nullptr) return false;
+    const DibSection band = CreateDib32(width, kBandRows);
+    if (!band) return false;
     const UniqueMemoryDC memory(CreateCompatibleDC(dc));
     const SelectionGuard selected(memory.get(), band.get());
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
     std::uint32_t first = 0;
     for (int row = 0; row < height; row += kBandRows) {
         const int rows = std::min(kBandRows, height - row);
         BitBlt(memory.get(), 0, 0, width, rows, dc, left, top + row, SRCCOPY);
-        GdiFlush();
+        const DirectPixels copied(band);  // the copy has landed
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(copied.rows().top);
         if (row == 0) first = pixels[0] & 0x00FFFFFF;
         if ((pixels[0] & 0x00FFFFFF) != first || !IsUniform(pixels, width, rows, width)) return false;
     }
