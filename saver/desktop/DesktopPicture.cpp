@@ -100,26 +100,32 @@ WallpaperFile::WallpaperFile(const std::string& path) {
 
 UniqueBitmap WallpaperFile::Decode(const WallpaperLayout& layout) const {
     if (!frame_) return {};
-    // Frame, the part that shows, scaled to the size it is drawn, in 32 bits:
-    // each step hands on only the rows the next one asks for.
+    // Frame (or the part that shows, for an extreme shape), scaled to the
+    // size it is drawn, in 32 bits: each step hands on only the rows the next
+    // one asks for. The scaler sits on the frame itself wherever it can
+    // (PlanWallpaperDecode): only there does a decoder scale while it decodes.
+    const WallpaperDecode plan = PlanWallpaperDecode(layout);
     IWICBitmapSource* source = frame_.get();
+    int sourceWidth = width_, sourceHeight = height_;
     UniqueCom<IWICBitmapClipper> clipper;
-    const PixelRect& part = layout.source;
-    if (part.left != 0 || part.top != 0 || part.right != width_ || part.bottom != height_) {
+    if (plan.clip) {
+        const PixelRect& part = *plan.clip;
         IWICBitmapClipper* raw = nullptr;
         const WICRect rect{part.left, part.top, part.right - part.left, part.bottom - part.top};
         if (FAILED(factory_.get()->CreateBitmapClipper(&raw))) return {};
         clipper.reset(raw);
         if (FAILED(raw->Initialize(source, &rect))) return {};
         source = raw;
+        sourceWidth = rect.Width;
+        sourceHeight = rect.Height;
     }
     UniqueCom<IWICBitmapScaler> scaler;
-    if (layout.scaledWidth != part.right - part.left || layout.scaledHeight != part.bottom - part.top) {
+    if (plan.scaledWidth != sourceWidth || plan.scaledHeight != sourceHeight) {
         IWICBitmapScaler* raw = nullptr;
         if (FAILED(factory_.get()->CreateBitmapScaler(&raw))) return {};
         scaler.reset(raw);
-        if (FAILED(raw->Initialize(source, static_cast<UINT>(layout.scaledWidth),
-                                   static_cast<UINT>(layout.scaledHeight), WICBitmapInterpolationModeFant)))
+        if (FAILED(raw->Initialize(source, static_cast<UINT>(plan.scaledWidth), static_cast<UINT>(plan.scaledHeight),
+                                   WICBitmapInterpolationModeFant)))
             return {};
         source = raw;
     }
@@ -130,8 +136,7 @@ UniqueBitmap WallpaperFile::Decode(const WallpaperLayout& layout) const {
                                            0.0, WICBitmapPaletteTypeCustom)))
         return {};
 
-    const int width = layout.target.right - layout.target.left;
-    const int height = layout.target.bottom - layout.target.top;
+    const int width = plan.width, height = plan.height;
     DibSection image = CreateDib32(width, height);
     if (!image) return {};
     {
@@ -143,7 +148,7 @@ UniqueBitmap WallpaperFile::Decode(const WallpaperLayout& layout) const {
         const UINT stride = static_cast<UINT>(width) * 4;
         for (int top = 0; top < height; top += kBandRows) {
             const int rows = std::min(kBandRows, height - top);
-            const WICRect band{layout.cutX, layout.cutY + top, width, rows};
+            const WICRect band{plan.cutX, plan.cutY + top, width, rows};
             BYTE* const first = pixels.rows().top + static_cast<std::size_t>(top) * stride;
             if (FAILED(converter.get()->CopyPixels(&band, stride, stride * static_cast<UINT>(rows), first))) return {};
         }

@@ -49,9 +49,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // The layout's source pixels scaled to its scaled size, of which the
-    // part from its cut of its target's size, as a top-down DIB section of
-    // 32 bits per pixel; null when that cannot be made.
+    // The layout's target as PlanWallpaperDecode makes it (the image scaled
+    // to its drawn size, then cut), as a top-down DIB section of 32 bits per
+    // pixel; null when that cannot be made.
     UniqueBitmap Decode(const WallpaperLayout& layout) const;
 
 private:

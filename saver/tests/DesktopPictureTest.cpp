@@ -164,6 +164,59 @@ TEST(DesktopPictureTest, PaintsTheBackgroundWithTheWallpaperInEveryStyleOnScreen
     for (const COLORREF pixel : plainPixels.values()) ASSERT_EQ(kBackground, pixel);
 }
 
+// Each layout's target alone is decoded, cut from the whole image scaled to
+// its drawn size: a span's part of the virtual screen on each monitor, the
+// screen's part of a fill of another aspect or of a larger centred image.
+TEST(DesktopPictureTest, DecodesOnlyTheTargetOfEachLayout) {
+    using S = WallpaperStyle;
+    const struct {
+        const char* name;
+        S style;
+        PixelRect monitor, virtualScreen;
+        int width, height;  // of the decoded target
+    } cases[] = {
+        {"span on an 800x600 monitor right of a 1024x768 one", S::Span, {1024, 0, 1824, 600}, {0, 0, 1824, 768}, 800,
+         600},
+        {"span on the 1024x768 primary", S::Span, {0, 0, 1024, 768}, {0, 0, 1824, 768}, 1024, 768},
+        {"fill of another aspect", S::Fill, {0, 0, 300, 300}, {0, 0, 300, 300}, 300, 300},
+        {"centre, larger than the screen", S::Center, {0, 0, 40, 20}, {0, 0, 40, 20}, 40, 20},
+        {"stretch", S::Stretch, {0, 0, 90, 300}, {0, 0, 90, 300}, 90, 300},
+    };
+    const struct {
+        const char* file;
+        int tolerance;
+    } files[] = {{"quadrants.png", 0}, {"quadrants-jpeg", 6}};
+    for (const auto& f : files) {
+        const WallpaperFile image(Wallpaper(f.file));
+        ASSERT_TRUE(image.IsImage()) << f.file;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(f.file) + ", " + c.name);
+            const auto layout = LayOutWallpaperOn(c.style, kImageWidth, kImageHeight, c.monitor, c.virtualScreen);
+            ASSERT_TRUE(layout);
+            const UniqueBitmap decoded = image.Decode(*layout);
+            ASSERT_TRUE(decoded);
+            const Pixels pixels = ReadBitmap(decoded.get());
+            ASSERT_EQ(c.width, pixels.width());
+            ASSERT_EQ(c.height, pixels.height());
+            // The whole image where it lies relative to the target.
+            const PlacedRect& placed = layout->placed;
+            const std::vector<PlacedRect> whole{
+                {placed.x - layout->target.left, placed.y - layout->target.top, placed.width, placed.height}};
+            int wrong = 0;
+            std::string first;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const int quadrant = ExpectedQuadrant(whole, x, y);
+                    if (quadrant < 0) continue;
+                    if (!Near(kImageQuadrants[quadrant], pixels.at(x, y), f.tolerance) && wrong++ == 0)
+                        first = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + Hex(pixels.at(x, y)) +
+                                ", quadrant " + std::to_string(quadrant);
+                }
+            EXPECT_EQ(0, wrong) << "first " << first;
+        }
+    }
+}
+
 // A desktop as a test describes it: its name and its background.
 class FakeDesktop : public DesktopSystem {
 public:
