@@ -48,9 +48,9 @@ std::string DesktopSystem::ThreadDesktopName() {
 
 COLORREF DesktopSystem::BackgroundColor() { return GetSysColor(COLOR_BACKGROUND); }
 
-std::string DesktopSystem::WallpaperPath() {
-    char path[MAX_PATH + 1] = {};
-    if (!SystemParametersInfoA(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0)) return {};
+std::wstring DesktopSystem::WallpaperPath() {
+    wchar_t path[MAX_PATH + 1] = {};
+    if (!SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0)) return {};
     return path;
 }
 
@@ -67,12 +67,8 @@ DesktopSystem& SystemDesktop() {
     return system;
 }
 
-WallpaperFile::WallpaperFile(const std::string& path) {
+WallpaperFile::WallpaperFile(const std::wstring& path) {
     if (path.empty()) return;
-    const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    if (length <= 0) return;
-    std::wstring widePath(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath.data(), length);
 
     IWICImagingFactory* rawFactory = nullptr;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
@@ -81,7 +77,7 @@ WallpaperFile::WallpaperFile(const std::string& path) {
     factory_.reset(rawFactory);
 
     IWICBitmapDecoder* rawDecoder = nullptr;
-    if (FAILED(factory_.get()->CreateDecoderFromFilename(widePath.c_str(), nullptr, GENERIC_READ,
+    if (FAILED(factory_.get()->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
                                                           WICDecodeMetadataCacheOnDemand, &rawDecoder)))
         return;
     const UniqueCom<IWICBitmapDecoder> decoder(rawDecoder);  // the frame keeps what it needs of it

@@ -24,7 +24,9 @@ constexpr int kImageWidth = 64, kImageHeight = 32;
 constexpr COLORREF kImageQuadrants[4] = {RGB(220, 40, 40), RGB(40, 200, 40), RGB(40, 40, 220), RGB(230, 220, 40)};
 constexpr COLORREF kBackground = RGB(10, 90, 60);
 
-std::string Wallpaper(const char* name) { return ProgramDirectory() + "wallpapers\\" + name; }
+// The test's folders are named in ASCII, the same in every code page.
+std::wstring WidePath(const std::string& path) { return Wide(path.c_str()); }
+std::wstring Wallpaper(const char* name) { return WidePath(ProgramDirectory() + "wallpapers\\" + name); }
 
 bool Near(COLORREF a, COLORREF b, int tolerance) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
@@ -79,16 +81,16 @@ TEST(DesktopPictureTest, ReadsNothingButAnImage) {
     const TempDirectory folder;
     folder.Write("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));  // a PNG cut short
     folder.Write("empty.jpg", "");
-    const std::string cases[] = {
-        "",
-        folder.path() + "missing.png",
+    const std::wstring cases[] = {
+        L"",
+        WidePath(folder.path() + "missing.png"),
         Wallpaper("not-an-image.png"),
-        folder.path() + "cut.png",
-        folder.path() + "empty.jpg",
-        folder.path(),
-        "Q:\\no\\such\\drive.bmp",
+        WidePath(folder.path() + "cut.png"),
+        WidePath(folder.path() + "empty.jpg"),
+        WidePath(folder.path()),
+        L"Q:\\no\\such\\drive.bmp",
     };
-    for (const std::string& path : cases) EXPECT_FALSE(WallpaperFile(path).IsImage()) << '"' << path << '"';
+    for (const std::wstring& path : cases) EXPECT_FALSE(WallpaperFile(path).IsImage()) << '"' << path << '"';
 }
 
 // Where the quadrant of the placed image is, for a pixel of the picture: the
@@ -220,14 +222,15 @@ TEST(DesktopPictureTest, DecodesOnlyTheTargetOfEachLayout) {
 // A desktop as a test describes it: its name and its background.
 class FakeDesktop : public DesktopSystem {
 public:
-    FakeDesktop(std::string name, std::string wallpaper) : name_(std::move(name)), wallpaper_(std::move(wallpaper)) {}
+    FakeDesktop(std::string name, std::wstring wallpaper) : name_(std::move(name)), wallpaper_(std::move(wallpaper)) {}
     std::string ThreadDesktopName() override { return name_; }
     COLORREF BackgroundColor() override { return kBackground; }
-    std::string WallpaperPath() override { return wallpaper_; }
+    std::wstring WallpaperPath() override { return wallpaper_; }
     WallpaperStyle Style() override { return WallpaperStyle::Stretch; }
 
 private:
-    std::string name_, wallpaper_;
+    std::string name_;
+    std::wstring wallpaper_;
 };
 
 class IdleSaver : public ScreenSaver {
@@ -285,7 +288,7 @@ TEST(DesktopPictureTest, CaptureShowsTheScreenOnlyOnTheUsersDesktopWhenItHasMore
         const auto screen = ShowScreen(uniform);
         for (const auto& c : cases) {
             if (c.uniformScreen != uniform) continue;
-            FakeDesktop desktop(c.desktop, c.wallpaper ? Wallpaper(c.wallpaper) : std::string());
+            FakeDesktop desktop(c.desktop, c.wallpaper ? Wallpaper(c.wallpaper) : std::wstring());
             {
                 const WindowDC screenDC(nullptr);
                 EXPECT_EQ(c.shows == TheScreen, DesktopSource(screenDC.get(), desktop).isScreen()) << c.name;

@@ -230,7 +230,7 @@ class OwnDesktop : public DesktopSystem {
 public:
     std::string ThreadDesktopName() override { return "ScreenSaver"; }
     COLORREF BackgroundColor() override { return RGB(0, 255, 255); }  // a static colour of every palette
-    std::string WallpaperPath() override { return {}; }
+    std::wstring WallpaperPath() override { return {}; }
 };
 
 TEST(ZariSurfaceTest, CaptureOnADesktopOfItsOwnIsTheBackgroundInTheBuffersFormat) {
