@@ -11,7 +11,7 @@ bool IsPaletteDevice(HDC dc) { return GetDeviceCaps(dc, BITSPIXEL) <= 8; }
 
 }  // namespace
 
-UniqueBitmap CreateScreenDib(int width, int height) {
+DibSection CreateScreenDib(int width, int height) {
     const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
     const bool indexed = IsPaletteDevice(dc.get());
     UniquePalette palette;
@@ -35,9 +35,7 @@ UniqueBitmap CreateScreenDib(int width, int height) {
     info.header.biCompression = BI_RGB;
     for (WORD i = 0; i < 256; ++i) info.indices[i] = i;
 
-    void* bits = nullptr;
-    UniqueBitmap dib(CreateDIBSection(dc.get(), reinterpret_cast<const BITMAPINFO*>(&info),
-                                      indexed ? DIB_PAL_COLORS : DIB_RGB_COLORS, &bits, nullptr, 0));
+    DibSection dib(dc.get(), reinterpret_cast<const BITMAPINFO*>(&info), indexed ? DIB_PAL_COLORS : DIB_RGB_COLORS);
     if (previous != nullptr) SelectPalette(dc.get(), previous, FALSE);
     return dib;
 }
@@ -59,11 +57,30 @@ UniquePalette CreateSystemPalette() {
     return UniquePalette(CreatePalette(&logical.header));
 }
 
-PaletteBackBuffer::PaletteBackBuffer(int width, int height) {
-    bitmap = CreateScreenDib(width, height);
-    if (!bitmap) return;
-    GetObjectA(bitmap.get(), sizeof description_, &description_);
-    if (description_.dsBmih.biBitCount == 8) palette_ = CreateSystemPalette();
+namespace {
+
+// The index of the first black entry of an 8-bit DIB's colour table, else
+// of its darkest.
+std::uint8_t BlackIndexOf(HBITMAP dib) {
+    const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
+    const SelectionGuard select(dc.get(), dib);
+    RGBQUAD table[256] = {};
+    const UINT entries = GetDIBColorTable(dc.get(), 0, 256, table);
+    UINT darkest = 0;
+    for (UINT i = 0; i < entries; ++i) {
+        const auto brightness = [&](UINT e) { return table[e].rgbRed + table[e].rgbGreen + table[e].rgbBlue; };
+        if (brightness(i) < brightness(darkest)) darkest = i;
+        if (brightness(darkest) == 0) break;
+    }
+    return static_cast<std::uint8_t>(darkest);
+}
+
+}  // namespace
+
+PaletteBackBuffer::PaletteBackBuffer(int width, int height) : DibBackBuffer(CreateScreenDib(width, height)) {
+    if (format().bitsPerPixel != 8) return;
+    palette_ = CreateSystemPalette();
+    blackIndex_ = BlackIndexOf(bitmap.get());
 }
 
 void PaletteBackBuffer::OnWindowDCAcquired(HDC dc) {
@@ -87,7 +104,7 @@ void ScreenSaver::EnsureBackBuffer() {
 UniqueBitmap ScreenSaver::CaptureScreen() {
     const SIZE size = GetClientSize();
 
-    UniqueBitmap dib = CreateScreenDib(size.cx, size.cy);
+    DibSection dib = CreateScreenDib(size.cx, size.cy);
     const UniquePalette palette = CreateSystemPalette();
     const WindowDC screen(nullptr);
     const DesktopSource desktop(screen.get(), desktopSystem(), DesktopArea());
@@ -100,5 +117,5 @@ UniqueBitmap ScreenSaver::CaptureScreen() {
     RealizePalette(screen.get());
     StretchBlt(memory.get(), 0, 0, size.cx, size.cy, desktop.dc(), desktop.left(), desktop.top(), desktop.width(),
                desktop.height(), SRCCOPY);
-    return dib;
+    return dib.ReleaseBitmap();
 }

@@ -5,20 +5,22 @@
 // the plain surface in this program; its EnsureBackBuffer and CaptureScreen
 // are the ScreenSaver operations of the same names, defined in PaletteSurface.cpp.
 
+#include "DirectPixels.h"
 #include "ScreenSaver.h"
 
 using UniquePalette = UniqueGdiObject<HPALETTE>;
 
 // A top-down DIB section of the given size in the screen's surface format:
 // 8 bits per pixel, its colour table the system palette, when the screen has
-// 8 bits or fewer; else 24 bits. Null if the system refuses it.
-UniqueBitmap CreateScreenDib(int width, int height);
+// 8 bits or fewer; else 24 bits. Empty if the system refuses it.
+DibSection CreateScreenDib(int width, int height);
 
 // A logical palette of the 256 current system palette entries (all black on a
 // display without a palette).
 UniquePalette CreateSystemPalette();
 
-class PaletteBackBuffer : public BackBuffer {
+// Its pixels are written through DirectPixels.
+class PaletteBackBuffer : public DibBackBuffer {
 public:
     // When the DIB cannot be made the buffer has no bitmap and no pixels.
     PaletteBackBuffer(int width, int height);
@@ -29,12 +31,12 @@ public:
     void OnWindowDCAcquired(HDC dc) override;
     void OnWindowDCReleased(HDC dc) override;
 
-    // The DIB as made: bytes per row, bits per pixel, the pixels' address.
-    // All zero when it could not be made.
-    const DIBSECTION& description() const { return description_; }
     HPALETTE palette() const { return palette_.get(); }
+    // At 8 bits per pixel, the index of the colour table's black (its first
+    // black entry, else its darkest); 0 at 24 bits, where all bytes 0 are black.
+    std::uint8_t blackIndex() const { return blackIndex_; }
 
 private:
     UniquePalette palette_;
-    DIBSECTION description_{};
+    std::uint8_t blackIndex_ = 0;
 };

@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Sets count pixels from first to the surface's black.
+void Blacken(const PixelSurface& surface, std::uint8_t* first, int count) {
+    const auto bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(surface.bytesPerPixel);
+    std::memset(first, surface.bytesPerPixel == 1 ? surface.blackIndex : 0, bytes);
+}
+
+}  // namespace
+
 int PickUniform(ZariRandom& random, int n) { return random.NextRandom(n); }
 
 int PickCentre(ZariRandom& random, int n) {
@@ -131,7 +141,7 @@ void PixelFall::MoveParticle(const PixelSurface& surface, FallOffSink& sink, int
     const int bytes = surface.bytesPerPixel;
     std::uint8_t* const from = surface.pixels + oldRow * surface.rowBytes + static_cast<std::ptrdiff_t>(column) * bytes;
     if (newRow >= height) {
-        std::memset(from, 0, static_cast<std::size_t>(bytes));
+        Blacken(surface, from, 1);
         sink.PixelFellOff(column, oldRow);
         if (++tail[c] == ringSize_) tail[c] = 0;
         if (standing[c] == 0 && head[c] == tail[c]) --unfinishedColumns;
@@ -141,7 +151,7 @@ void PixelFall::MoveParticle(const PixelSurface& surface, FallOffSink& sink, int
     std::uint8_t* const to = from + (newRow - oldRow) * surface.rowBytes;
     if (bytes == 1) {
         *to = *from;
-        *from = 0;
+        *from = surface.blackIndex;
     } else {
         std::memcpy(to, from, 3);
         std::memset(from, 0, 3);
@@ -151,7 +161,8 @@ void PixelFall::MoveParticle(const PixelSurface& surface, FallOffSink& sink, int
 void PixelFall::MoveGrain(const PixelSurface& surface, int column, int oldRow, int newRow) const {
     if (newRow == oldRow) return;
     const int bytes = surface.bytesPerPixel;
-    const auto blockBytes = static_cast<std::size_t>(layout.Left(column + 1) - layout.Left(column)) * bytes;
+    const int blockWidth = layout.Left(column + 1) - layout.Left(column);
+    const auto blockBytes = static_cast<std::size_t>(blockWidth) * bytes;
     std::uint8_t* const left = surface.pixels + static_cast<std::ptrdiff_t>(layout.Left(column)) * bytes;
     const auto row = [&](int y) { return left + y * surface.rowBytes; };
     const int fromTop = layout.Top(oldRow);
@@ -163,5 +174,5 @@ void PixelFall::MoveGrain(const PixelSurface& surface, int column, int oldRow, i
         const int toHeight = layout.Top(newRow + 1) - toTop;
         for (int y = 0; y < toHeight; ++y) std::memcpy(row(toTop + y), row(fromTop + y * fromHeight / toHeight), blockBytes);
     }
-    for (int y = 0; y < fromHeight; ++y) std::memset(row(fromTop + y), 0, blockBytes);
+    for (int y = 0; y < fromHeight; ++y) Blacken(surface, row(fromTop + y), blockWidth);
 }

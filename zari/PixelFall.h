@@ -57,11 +57,13 @@ struct Particle {
 };
 
 // Where the pixels live: row r, column c at pixels + r * rowBytes + c * bytesPerPixel.
-// All bytes 0 is black.
+// Black is all bytes 0 at three bytes a pixel, and the palette index
+// blackIndex at one byte.
 struct PixelSurface {
     std::uint8_t* pixels;
     std::ptrdiff_t rowBytes;
     int bytesPerPixel;  // 1 (palette index) or 3
+    std::uint8_t blackIndex = 0;
 };
 
 // How the grains lie on the pixels: grain column c covers the pixel columns
@@ -87,9 +89,8 @@ struct GrainLayout {
     int Top(int row) const { return rows == 0 ? 0 : static_cast<int>(std::int64_t{row} * pixelHeight / rows); }
 };
 
-// Told of every grain that drops off the bottom edge (after its pixels were
-// set to 0 in the array), so a drawing surface can black it out through its
-// own means too. Column and row count grains.
+// Told of every grain that drops off the bottom edge, after its pixels were
+// blacked out in the array. Column and row count grains.
 class FallOffSink {
 public:
     virtual void PixelFellOff(int column, int row) = 0;
@@ -128,8 +129,11 @@ public:
     // Releases up to a fifth (rounded up) of the active columns' lowest pixels,
     // then turns to PickUniform once a column has lost more than half its rows.
     void ReleasePhase();
-    // Moves every particle in flight one step, each column oldest first.
+    // Moves every particle in flight one step, each column oldest first. The
+    // pixels change in the array alone, a grain that falls off blacked out
+    // there too: a drawing surface draws nothing of its own meanwhile.
     void MovePhase(const PixelSurface& surface, FallOffSink& sink);
+    void MovePhase(const PixelSurface& surface) { MovePhase(surface, ignoreFallOff_); }
 
     // One pick's work on its column: false, releasing nothing, when the ring is full.
     bool ReleasePixel(int column);
@@ -159,6 +163,11 @@ public:
 private:
     // MoveParticle's pixel work for grains larger than a pixel.
     void MoveGrain(const PixelSurface& surface, int column, int oldRow, int newRow) const;
+
+    struct IgnoreFallOff : FallOffSink {
+        void PixelFellOff(int, int) override {}
+    };
+    IgnoreFallOff ignoreFallOff_;
 
     int ringSize_ = 0;  // N = H / 2 slots a ring, holding up to N - 1 particles
 };

@@ -1,6 +1,5 @@
 #include "ZariSaver.h"
 
-#include <cstdlib>
 #include <new>
 
 #include "LinkLabel.h"
@@ -8,28 +7,6 @@
 #include "resource.h"
 
 const char kZariAuthorUrl[] = "mailto:zr@vostik.test";
-
-namespace {
-
-// Blacks out a fallen grain through the buffer's context as well.
-class BufferFallOffSink : public FallOffSink {
-public:
-    BufferFallOffSink(HDC dc, const GrainLayout& layout) : dc_(dc), layout_(layout) {}
-    void PixelFellOff(int column, int row) override {
-        if (layout_.OnePixelGrains()) {
-            SetPixelV(dc_, column, row, RGB(0, 0, 0));
-            return;
-        }
-        const int left = layout_.Left(column), top = layout_.Top(row);
-        PatBlt(dc_, left, top, layout_.Left(column + 1) - left, layout_.Top(row + 1) - top, BLACKNESS);
-    }
-
-private:
-    HDC dc_;
-    const GrainLayout& layout_;
-};
-
-}  // namespace
 
 ZariSaver::ZariSaver() : ScreenSaver(IDD_ZARI_SETTINGS) {}
 
@@ -40,9 +17,8 @@ void ZariSaver::Run() {
     height = size.cy;
     desktopImage = CaptureScreen();
     EnsureBackBuffer();
-    const auto* surface = dynamic_cast<const PaletteBackBuffer*>(backBuffer.get());
-    surfaceInfo = surface != nullptr ? surface->description() : DIBSECTION{};
-    pixels = static_cast<std::uint8_t*>(surfaceInfo.dsBm.bmBits);
+    if (const auto* surface = dynamic_cast<const PaletteBackBuffer*>(backBuffer.get()))
+        blackIndex = surface->blackIndex();
 
     // Nothing can fall on a client area too small for a ring to hold a
     // particle, without a DIB to write to, on a DIB smaller than the area the
@@ -51,8 +27,7 @@ void ZariSaver::Run() {
     // (the preview keeps its pixels).
     const GrainLayout layout = mode == SaverMode::Preview ? GrainLayout::OnePixel(width, height)
                                                : GrainLayout::ForScale(width, height, displayScale());
-    if (pixels == nullptr || !desktopImage || !PixelFall::CanFall(layout.columns, layout.rows) ||
-        !SurfaceHolds(width, height))
+    if (!desktopImage || !PixelFall::CanFall(layout.columns, layout.rows) || !SurfaceHolds(width, height))
         ShowBlackUntilStopped();
     gravity = mode == SaverMode::Preview ? PixelFall::kPreviewGravity : PixelFall::kFullScreenGravity;
     std::unique_ptr<PixelFall> rings;
@@ -95,11 +70,12 @@ void ZariSaver::RestoreImage() {
 void ZariSaver::Step() {
     fall->ReleasePhase();
     {
-        BufferDraw buffer(*this);
-        GdiFlush();  // the copies above land before the pixels are written directly
-        BufferFallOffSink sink(buffer.dc(), fall->layout);
-        const PixelSurface surface{pixels, surfaceInfo.dsBm.bmWidthBytes, surfaceInfo.dsBm.bmBitsPixel / 8};
-        fall->MovePhase(surface, sink);
+        // Every change of the move phase is made in the pixels, fallen
+        // grains blacked out there too: nothing goes through the buffer's
+        // context meanwhile, so nothing GDI queued can land over them.
+        const DirectPixels buffer(*this);
+        const PixelRows& rows = buffer.rows();
+        if (rows) fall->MovePhase({rows.top, rows.rowBytes, rows.bitsPerPixel / 8, blackIndex});
     }
     const int bandRow = fall->BandTop();
     const int bandTop = bandRow < 0 ? bandRow : fall->layout.Top(bandRow);
@@ -110,7 +86,11 @@ void ZariSaver::Step() {
 bool ZariSaver::SurfaceHolds(int columns, int rows) const {
     // The buffer and the client size are asked for apart: the fall writes the
     // DIB's bytes directly, so it takes nothing larger than the DIB as made.
-    return surfaceInfo.dsBm.bmWidth >= columns && std::abs(surfaceInfo.dsBm.bmHeight) >= rows;
+    const auto* surface = dynamic_cast<const DibBackBuffer*>(backBuffer.get());
+    if (surface == nullptr) return false;
+    const PixelFormat format = surface->format();
+    return (format.bitsPerPixel == 8 || format.bitsPerPixel == 24) && format.width >= columns &&
+           format.height >= rows;
 }
 
 BOOL ZariSaver::DialogProc(UINT message, WPARAM wParam, LPARAM) {

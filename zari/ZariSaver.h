@@ -21,8 +21,7 @@ public:
 
     // The state of a run, set up by Run and kept across falls.
     UniqueBitmap desktopImage;   // the desktop at render start, in the back buffer's format
-    DIBSECTION surfaceInfo{};    // the back buffer's DIB
-    std::uint8_t* pixels = nullptr;  // its top row; null when the DIB could not be made
+    std::uint8_t blackIndex = 0;  // black in the back buffer's pixels (PaletteBackBuffer)
     int width = 0;
     int height = 0;
     std::int32_t gravity = PixelFall::kFullScreenGravity;
@@ -32,6 +31,8 @@ public:
 private:
     void RestoreImage();
     void Step();
+    // Whether the back buffer is a DIB whose pixels the fall can write, at
+    // least as large as the area it writes.
     bool SurfaceHolds(int columns, int rows) const;
 };
 

@@ -29,25 +29,19 @@ bool Is32BitBitmap(HBITMAP bitmap, int width, int height) {
 
 }  // namespace
 
-FrameBackBuffer::FrameBackBuffer(UniqueBitmap section, std::uint32_t* pixels) : pixels_(pixels) {
-    bitmap = std::move(section);
-}
-
 std::unique_ptr<FrameBackBuffer> MakeFrameBackBuffer(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     {
         const WindowDC screen(nullptr);
         if (GetDeviceCaps(screen.get(), BITSPIXEL) != 32) return nullptr;
     }
-    const BITMAPINFO format = TopDown32BitFormat(width, height);
-    void* bits = nullptr;
-    UniqueBitmap section(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!section || bits == nullptr) return nullptr;
-    return std::make_unique<FrameBackBuffer>(std::move(section), static_cast<std::uint32_t*>(bits));
+    DibSection section(TopDown32BitFormat(width, height));
+    if (!section) return nullptr;
+    return std::make_unique<FrameBackBuffer>(std::move(section));
 }
 
-FlyingTileComposer::FlyingTileComposer(HBITMAP picture, int width, int height, std::uint32_t* framePixels)
-    : picture_(picture), width_(width), height_(height), framePixels_(framePixels) {
+FlyingTileComposer::FlyingTileComposer(HBITMAP picture, int width, int height)
+    : picture_(picture), width_(width), height_(height) {
     BITMAP info{};
     if (picture == nullptr || width <= 0 || height <= 0 || !Is32BitBitmap(picture, -1, -1)) return;
     GetObject(picture, sizeof info, &info);
@@ -67,26 +61,13 @@ FlyingTileComposer::FlyingTileComposer(HBITMAP picture, int width, int height, s
 
 bool FlyingTileComposer::EnsureFrame() {
     if (frameSelected_) return true;
-    const BITMAPINFO format = TopDown32BitFormat(width_, height_);
-    void* bits = nullptr;
-    UniqueBitmap frame(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    DibSection frame(TopDown32BitFormat(width_, height_));
     UniqueMemoryDC frameDC(CreateCompatibleDC(nullptr));
-    if (!frame || bits == nullptr || !frameDC) return false;
+    if (!frame || !frameDC) return false;
     frame_ = std::move(frame);
-    frameRows_ = static_cast<std::uint32_t*>(bits);
     frameDC_ = std::move(frameDC);
     frameSelected_.emplace(frameDC_.get(), frame_.get());
     return true;
-}
-
-std::uint32_t* FlyingTileComposer::PixelsOf(HDC target) const {
-    if (framePixels_ == nullptr) return nullptr;
-    DIBSECTION section{};
-    const HGDIOBJ bitmap = GetCurrentObject(target, OBJ_BITMAP);
-    if (bitmap == nullptr || GetObject(bitmap, sizeof section, &section) != sizeof section) return nullptr;
-    const bool frameSection = section.dsBm.bmBits == framePixels_ && section.dsBm.bmWidth == width_ &&
-                              section.dsBm.bmHeight == height_ && section.dsBm.bmBitsPixel == 32;
-    return frameSection ? framePixels_ : nullptr;
 }
 
 bool FlyingTileComposer::CopiesRows(HDC target) const {
@@ -94,19 +75,23 @@ bool FlyingTileComposer::CopiesRows(HDC target) const {
            Is32BitBitmap(static_cast<HBITMAP>(GetCurrentObject(target, OBJ_BITMAP)), width_, height_);
 }
 
+bool FlyingTileComposer::ComposeInto(const PixelRows& pixels, const TileGrid& grid,
+                                     const std::vector<FlyingTile>& tiles) {
+    const bool frameRows = pixels && pixels.bitsPerPixel == 32 && pixels.width == width_ &&
+                           pixels.height == height_ && pixels.rowBytes == std::ptrdiff_t{width_} * 4;
+    if (pictureRows_.empty() || !frameRows || !TilesInsidePicture(grid, tiles)) return false;
+    ComposeRows(reinterpret_cast<std::uint32_t*>(pixels.top), grid, tiles);
+    return true;
+}
+
 void FlyingTileComposer::Compose(HDC target, const TileGrid& grid, const std::vector<FlyingTile>& tiles) {
-    if (CopiesRows(target) && TilesInsidePicture(grid, tiles)) {
-        if (std::uint32_t* const pixels = PixelsOf(target)) {
-            GdiFlush();  // nothing of GDI's may still be writing to the target
-            ComposeRows(pixels, grid, tiles);
-            return;
+    if (CopiesRows(target) && TilesInsidePicture(grid, tiles) && EnsureFrame()) {
+        {
+            const DirectPixels frame(frame_);  // the last frame's copy out of it has landed
+            ComposeRows(reinterpret_cast<std::uint32_t*>(frame.rows().top), grid, tiles);
         }
-        if (EnsureFrame()) {
-            GdiFlush();
-            ComposeRows(frameRows_, grid, tiles);
-            BitBlt(target, 0, 0, width_, height_, frameDC_.get(), 0, 0, SRCCOPY);
-            return;
-        }
+        BitBlt(target, 0, 0, width_, height_, frameDC_.get(), 0, 0, SRCCOPY);
+        return;
     }
     ComposeWithBitBlt(target, grid, tiles);
 }

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "DirectPixels.h"
 #include "FlyingTiles.h"
 #include "ScreenSaver.h"
 #include "TileGrid.h"
@@ -20,32 +22,29 @@
 // with plain row copies. That holds where the picture and the target are
 // 32-bit bitmaps (a screen of 32 bits per pixel) and the target is exactly
 // the frame's size. The back buffer Fly makes on such a screen (a
-// FrameBackBuffer) gets the rows in its own pixels; any other such target
-// gets them through a DIB section of the composer's, in one BitBlt. Anywhere
-// else, or without memory for the copies, it draws with ComposeFlyingTiles.
-// Used on one thread at a time.
+// FrameBackBuffer) gets the rows in its own pixels, through DirectPixels;
+// any other such target gets them through a DIB section of the composer's,
+// in one BitBlt. Anywhere else, or without memory for the copies, it draws
+// with ComposeFlyingTiles. Used on one thread at a time.
 class FlyingTileComposer {
 public:
     // picture may be null (black frames); it must not be selected into a
-    // device context now, and must outlive the composer. framePixels, where
-    // not null, are the pixels of a FrameBackBuffer of width by height: frames
-    // for a target with its bitmap selected are built in them directly.
-    FlyingTileComposer(HBITMAP picture, int width, int height, std::uint32_t* framePixels = nullptr);
+    // device context now, and must outlive the composer.
+    FlyingTileComposer(HBITMAP picture, int width, int height);
 
     // One frame into target, as ComposeFlyingTiles draws it.
     void Compose(HDC target, const TileGrid& grid, const std::vector<FlyingTile>& tiles);
+    // One frame built by row copies in pixels (a FrameBackBuffer's, from a
+    // DirectPixels); false, with nothing written, where they are not 32-bit
+    // rows from the top of the frame's size or the frame cannot be built by
+    // rows: then Compose into the buffer's context.
+    bool ComposeInto(const PixelRows& pixels, const TileGrid& grid, const std::vector<FlyingTile>& tiles);
 
-    // Whether frames for a target like this one are built by row copies, and
-    // whether in the target's own pixels.
+    // Whether frames for a target like this one are built by row copies.
     bool CopiesRows(HDC target) const;
-    bool CopiesRowsInPlace(HDC target) const { return CopiesRows(target) && PixelsOf(target) != nullptr; }
 
 private:
     bool TilesInsidePicture(const TileGrid& grid, const std::vector<FlyingTile>& tiles) const;
-    // framePixels_ where target's bitmap is the section they belong to; null
-    // otherwise. (A DIB section does not tell whether its rows run from the
-    // top: GetObject gives a positive height either way.)
-    std::uint32_t* PixelsOf(HDC target) const;
     bool EnsureFrame();
     // The picture cut into the grid's cells, each cell's pixels in one block.
     void EnsureTileBlocks(const TileGrid& grid);
@@ -58,7 +57,6 @@ private:
     HBITMAP picture_;
     int width_;
     int height_;
-    std::uint32_t* framePixels_;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
     std::vector<std::uint32_t> pictureRows_;  // top-down, pictureWidth_ per row; empty: no row copies
@@ -78,22 +76,16 @@ private:
     static constexpr int kBandedTileArea = 256;  // tiles of fewer pixels are not sorted into bands
     std::vector<std::vector<std::uint32_t>> bandTiles_;  // per band, the indexes of the tiles in it, in order
     // Made at the first frame for a target whose pixels are not at hand:
-    UniqueBitmap frame_;                      // 32-bit top-down DIB section of width by height
-    std::uint32_t* frameRows_ = nullptr;
+    DibSection frame_;                        // 32-bit top-down DIB section of width by height
     UniqueMemoryDC frameDC_;
     std::optional<SelectionGuard> frameSelected_;  // frame_ in frameDC_
 };
 
 // A back buffer that is a 32-bit top-down DIB section, whose pixels a
 // FlyingTileComposer builds frames in directly.
-class FrameBackBuffer : public BackBuffer {
+class FrameBackBuffer : public DibBackBuffer {
 public:
-    FrameBackBuffer(UniqueBitmap section, std::uint32_t* pixels);
-    // width pixels a row, rows from the top.
-    std::uint32_t* pixels() const { return pixels_; }
-
-private:
-    std::uint32_t* pixels_;
+    explicit FrameBackBuffer(DibSection section) : DibBackBuffer(std::move(section)) {}
 };
 
 // On a screen of 32 bits per pixel, a FrameBackBuffer of width by height;

@@ -21,7 +21,7 @@ void ZephraneSaver::Fly(UniqueBitmap picture) {
         if (std::unique_ptr<FrameBackBuffer> buffer = MakeFrameBackBuffer(size.cx, size.cy))
             PublishBackBuffer(std::move(buffer));
     EnsureBackBuffer();
-    const auto* frameBuffer = dynamic_cast<const FrameBackBuffer*>(backBuffer.get());
+    const bool frameBuffer = dynamic_cast<const FrameBackBuffer*>(backBuffer.get()) != nullptr;
     LoadSettings(settings);
     const DisplayScale scale = displayScale();
     const TileGrid grid = ComputeTileGrid(settings, size.cx, size.cy, mode, GetSystemMetrics(SM_CXSCREEN),
@@ -33,14 +33,18 @@ void ZephraneSaver::Fly(UniqueBitmap picture) {
         tiles = FlyingTiles{};  // no memory for the tiles: black frames
     }
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-    FlyingTileComposer composer(capturedBitmap.get(), size.cx, size.cy,
-                                frameBuffer != nullptr ? frameBuffer->pixels() : nullptr);
+    FlyingTileComposer composer(capturedBitmap.get(), size.cx, size.cy);
     StartFrameTimer(FramePeriodOfSpeed(settings.speed));
 
     for (;;) {
+        bool composed = false;
+        if (frameBuffer) {
+            const DirectPixels frame(*this);
+            composed = composer.ComposeInto(frame.rows(), grid, tiles.tiles());
+        }
         {
             BufferDraw buffer(*this);
-            composer.Compose(buffer.dc(), grid, tiles.tiles());
+            if (!composed) composer.Compose(buffer.dc(), grid, tiles.tiles());
             tiles.Advance();
             const WindowDraw window(*this);
             BitBlt(window.dc(), 0, 0, size.cx, size.cy, buffer.dc(), 0, 0, SRCCOPY);

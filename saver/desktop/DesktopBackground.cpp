@@ -146,7 +146,8 @@ std::optional<WallpaperLayout> LayOutWallpaper(WallpaperStyle style, int imageWi
                            i32(x->cut),
                            i32(y->cut),
                            {i32(x->target0), i32(y->target0), i32(x->target1), i32(y->target1)},
-                           style == WallpaperStyle::Tile};
+                           style == WallpaperStyle::Tile,
+                           {placed.x.start, placed.y.start, placed.x.length, placed.y.length}};
 }
 
 std::optional<WallpaperLayout> LayOutWallpaperOn(WallpaperStyle style, int imageWidth, int imageHeight,
@@ -154,14 +155,38 @@ std::optional<WallpaperLayout> LayOutWallpaperOn(WallpaperStyle style, int image
     if (style != WallpaperStyle::Span)
         return LayOutWallpaper(style, imageWidth, imageHeight, monitor.right - monitor.left,
                                monitor.bottom - monitor.top);
-    // A span fills the virtual screen; the monitor shows its part of it.
+    // A span fills the virtual screen; the monitor shows its part of it, and
+    // only that part is made.
     std::optional<WallpaperLayout> layout =
         LayOutWallpaper(style, imageWidth, imageHeight, virtualScreen.right - virtualScreen.left,
                         virtualScreen.bottom - virtualScreen.top);
-    if (layout) {
-        const std::int32_t dx = virtualScreen.left - monitor.left, dy = virtualScreen.top - monitor.top;
-        layout->target = {layout->target.left + dx, layout->target.top + dy, layout->target.right + dx,
-                          layout->target.bottom + dy};
-    }
+    if (!layout) return layout;
+    const std::int32_t dx = virtualScreen.left - monitor.left, dy = virtualScreen.top - monitor.top;
+    PixelRect& target = layout->target;
+    const PixelRect onMonitor{std::max(target.left + dx, 0), std::max(target.top + dy, 0),
+                              std::min(target.right + dx, monitor.right - monitor.left),
+                              std::min(target.bottom + dy, monitor.bottom - monitor.top)};
+    if (onMonitor.Empty()) return std::nullopt;
+    layout->cutX += onMonitor.left - (target.left + dx);
+    layout->cutY += onMonitor.top - (target.top + dy);
+    target = onMonitor;
+    layout->placed.x += dx;
+    layout->placed.y += dy;
     return layout;
+}
+
+WallpaperDecode PlanWallpaperDecode(const WallpaperLayout& layout) {
+    const PixelRect& target = layout.target;
+    const std::int32_t width = target.right - target.left, height = target.bottom - target.top;
+    const PlacedRect& placed = layout.placed;
+    // Both sides are at least one pixel and at most what a layout places.
+    if (placed.width > 0 && placed.height > 0 && placed.width <= kMaxDrawnPixels / placed.height)
+        return {std::nullopt,
+                static_cast<std::int32_t>(placed.width),
+                static_cast<std::int32_t>(placed.height),
+                static_cast<std::int32_t>(target.left - placed.x),
+                static_cast<std::int32_t>(target.top - placed.y),
+                width,
+                height};
+    return {layout.source, layout.scaledWidth, layout.scaledHeight, layout.cutX, layout.cutY, width, height};
 }

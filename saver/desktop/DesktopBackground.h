@@ -43,17 +43,20 @@ struct PlacedRect {
 // edges). An empty image or screen places nothing (an empty rectangle).
 PlacedRect PlaceWallpaper(WallpaperStyle style, int imageWidth, int imageHeight, int screenWidth, int screenHeight);
 
-// What of the image is decoded and drawn, never more than about the screen
-// holds: the whole image pixels `source` that show, scaled to scaledWidth by
-// scaledHeight, of which the part from (cutX, cutY) of target's size goes to
-// `target` on the screen. With `repeats` (Tile), target is the tile at the
-// top left, repeated over the screen.
+// What of the image is drawn where, never more than about the screen holds:
+// the image lands at `placed` on the screen (for Tile its first tile), of
+// which `target` shows (on the screen, or for a span on the monitor). The
+// whole image pixels under the target are `source`; scaled to scaledWidth by
+// scaledHeight, their part from (cutX, cutY) of target's size is the target.
+// With `repeats` (Tile), target is the tile at the top left, repeated over
+// the screen.
 struct WallpaperLayout {
     PixelRect source;
     std::int32_t scaledWidth, scaledHeight;
     std::int32_t cutX, cutY;
     PixelRect target;
     bool repeats;
+    PlacedRect placed;
     bool operator==(const WallpaperLayout&) const = default;
 };
 
@@ -64,7 +67,25 @@ std::optional<WallpaperLayout> LayOutWallpaper(WallpaperStyle style, int imageWi
 // The same on one monitor (screen coordinates) of a virtual screen, in the
 // monitor's own coordinates: every style but the span is laid out on the
 // monitor alone; a span fills the virtual screen, of which the monitor shows
-// its part (its target may then reach past the monitor). On one screen a
-// span is a fill.
+// its part (its target is that part, its placement reaches past the
+// monitor). On one screen a span is a fill.
 std::optional<WallpaperLayout> LayOutWallpaperOn(WallpaperStyle style, int imageWidth, int imageHeight,
                                                  const PixelRect& monitor, const PixelRect& virtualScreen);
+
+// How a decoder makes a layout's target: the image (or its part `clip`)
+// scaled to scaledWidth by scaledHeight, of which the part from (cutX, cutY)
+// of the target's size is copied out. The whole image is scaled to the size
+// it is drawn and cut afterwards, so that the scaler sits directly on the
+// decoder's frame: a JPEG decoder can then decode at 1/2, 1/4 or 1/8 of its
+// size where the drawn size allows. Only a drawn image of more than
+// kMaxDrawnPixels (an extreme shape filled, say) is clipped to the part that
+// shows before it is scaled, which that decoder decodes at its full size.
+struct WallpaperDecode {
+    std::optional<PixelRect> clip;  // image pixels; none: the whole image
+    std::int32_t scaledWidth, scaledHeight;
+    std::int32_t cutX, cutY;
+    std::int32_t width, height;
+    bool operator==(const WallpaperDecode&) const = default;
+};
+constexpr std::int64_t kMaxDrawnPixels = 64ll * 1024 * 1024;
+WallpaperDecode PlanWallpaperDecode(const WallpaperLayout& layout);

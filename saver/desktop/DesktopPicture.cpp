@@ -4,16 +4,18 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
+#include "DirectPixels.h"
 #include "Drawing.h"  // TopDown32BitFormat
 
 namespace {
 
-// A top-down DIB section of 32 bits per pixel; bits receives its pixels.
-UniqueBitmap CreateDib32(int width, int height, void** bits) {
-    const BITMAPINFO info = TopDown32BitFormat(width, height);
-    return UniqueBitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0));
+// A top-down DIB section of 32 bits per pixel.
+DibSection CreateDib32(int width, int height) {
+    return DibSection(TopDown32BitFormat(width, height));
 }
 
 // A string value of the key, or the decimal digits of a DWORD value; empty
@@ -48,9 +50,9 @@ std::string DesktopSystem::ThreadDesktopName() {
 
 COLORREF DesktopSystem::BackgroundColor() { return GetSysColor(COLOR_BACKGROUND); }
 
-std::string DesktopSystem::WallpaperPath() {
-    char path[MAX_PATH + 1] = {};
-    if (!SystemParametersInfoA(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0)) return {};
+std::wstring DesktopSystem::WallpaperPath() {
+    wchar_t path[MAX_PATH + 1] = {};
+    if (!SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0)) return {};
     return path;
 }
 
@@ -67,12 +69,8 @@ DesktopSystem& SystemDesktop() {
     return system;
 }
 
-WallpaperFile::WallpaperFile(const std::string& path) {
+WallpaperFile::WallpaperFile(const std::wstring& path) {
     if (path.empty()) return;
-    const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
-    if (length <= 0) return;
-    std::wstring widePath(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath.data(), length);
 
     IWICImagingFactory* rawFactory = nullptr;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
@@ -81,7 +79,7 @@ WallpaperFile::WallpaperFile(const std::string& path) {
     factory_.reset(rawFactory);
 
     IWICBitmapDecoder* rawDecoder = nullptr;
-    if (FAILED(factory_.get()->CreateDecoderFromFilename(widePath.c_str(), nullptr, GENERIC_READ,
+    if (FAILED(factory_.get()->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
                                                           WICDecodeMetadataCacheOnDemand, &rawDecoder)))
         return;
     const UniqueCom<IWICBitmapDecoder> decoder(rawDecoder);  // the frame keeps what it needs of it
@@ -100,26 +98,32 @@ WallpaperFile::WallpaperFile(const std::string& path) {
 
 UniqueBitmap WallpaperFile::Decode(const WallpaperLayout& layout) const {
     if (!frame_) return {};
-    // Frame, the part that shows, scaled to the size it is drawn, in 32 bits:
-    // each step hands on only the rows the next one asks for.
+    // Frame (or the part that shows, for an extreme shape), scaled to the
+    // size it is drawn, in 32 bits: each step hands on only the rows the next
+    // one asks for. The scaler sits on the frame itself wherever it can
+    // (PlanWallpaperDecode): only there does a decoder scale while it decodes.
+    const WallpaperDecode plan = PlanWallpaperDecode(layout);
     IWICBitmapSource* source = frame_.get();
+    int sourceWidth = width_, sourceHeight = height_;
     UniqueCom<IWICBitmapClipper> clipper;
-    const PixelRect& part = layout.source;
-    if (part.left != 0 || part.top != 0 || part.right != width_ || part.bottom != height_) {
+    if (plan.clip) {
+        const PixelRect& part = *plan.clip;
         IWICBitmapClipper* raw = nullptr;
         const WICRect rect{part.left, part.top, part.right - part.left, part.bottom - part.top};
         if (FAILED(factory_.get()->CreateBitmapClipper(&raw))) return {};
         clipper.reset(raw);
         if (FAILED(raw->Initialize(source, &rect))) return {};
         source = raw;
+        sourceWidth = rect.Width;
+        sourceHeight = rect.Height;
     }
     UniqueCom<IWICBitmapScaler> scaler;
-    if (layout.scaledWidth != part.right - part.left || layout.scaledHeight != part.bottom - part.top) {
+    if (plan.scaledWidth != sourceWidth || plan.scaledHeight != sourceHeight) {
         IWICBitmapScaler* raw = nullptr;
         if (FAILED(factory_.get()->CreateBitmapScaler(&raw))) return {};
         scaler.reset(raw);
-        if (FAILED(raw->Initialize(source, static_cast<UINT>(layout.scaledWidth),
-                                   static_cast<UINT>(layout.scaledHeight), WICBitmapInterpolationModeFant)))
+        if (FAILED(raw->Initialize(source, static_cast<UINT>(plan.scaledWidth), static_cast<UINT>(plan.scaledHeight),
+                                   WICBitmapInterpolationModeFant)))
             return {};
         source = raw;
     }
@@ -130,30 +134,51 @@ UniqueBitmap WallpaperFile::Decode(const WallpaperLayout& layout) const {
                                            0.0, WICBitmapPaletteTypeCustom)))
         return {};
 
-    const int width = layout.target.right - layout.target.left;
-    const int height = layout.target.bottom - layout.target.top;
-    void* bits = nullptr;
-    UniqueBitmap image = CreateDib32(width, height, &bits);
-    if (!image || bits == nullptr) return {};
-    // In bands of rows from the top: a scaler may gather all the source rows
-    // of one request at once (Wine's does), so a request for everything would
-    // hold the whole source image a second time.
-    constexpr int kBandRows = 32;
-    const UINT stride = static_cast<UINT>(width) * 4;
-    for (int top = 0; top < height; top += kBandRows) {
-        const int rows = std::min(kBandRows, height - top);
-        const WICRect band{layout.cutX, layout.cutY + top, width, rows};
-        BYTE* const first = static_cast<BYTE*>(bits) + static_cast<std::size_t>(top) * stride;
-        if (FAILED(converter.get()->CopyPixels(&band, stride, stride * static_cast<UINT>(rows), first))) return {};
+    const int width = plan.width, height = plan.height;
+    DibSection image = CreateDib32(width, height);
+    if (!image) return {};
+    {
+        const DirectPixels pixels(image);
+        // In bands of rows from the top: a scaler may gather all the source
+        // rows of one request at once (Wine's does), so a request for
+        // everything would hold the whole source image a second time. The
+        // bands span the scaled image's width where that is not immense:
+        // Windows' scaler carries its work over from one band to the next
+        // only for whole rows, and otherwise asks the decoder again for rows
+        // it gave, which a decoder may serve only by decoding anew.
+        constexpr int kBandRows = 32;
+        constexpr int kWidestBand = 16384;  // 2 MiB a band
+        const bool wholeRows = plan.scaledWidth != width && plan.scaledWidth <= kWidestBand;
+        const int bandX = wholeRows ? 0 : plan.cutX;
+        const int bandWidth = wholeRows ? plan.scaledWidth : width;
+        const UINT bandStride = static_cast<UINT>(bandWidth) * 4;
+        const std::size_t targetStride = static_cast<std::size_t>(width) * 4;
+        std::vector<BYTE> band;
+        try {
+            if (wholeRows) band.resize(bandStride * kBandRows);
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
+        for (int top = 0; top < height; top += kBandRows) {
+            const int rows = std::min(kBandRows, height - top);
+            const WICRect rect{bandX, plan.cutY + top, bandWidth, rows};
+            BYTE* const first = pixels.rows().top + static_cast<std::size_t>(top) * targetStride;
+            BYTE* const into = wholeRows ? band.data() : first;
+            if (FAILED(converter.get()->CopyPixels(&rect, bandStride, bandStride * static_cast<UINT>(rows), into)))
+                return {};
+            if (!wholeRows) continue;
+            for (int row = 0; row < rows; ++row)
+                std::memcpy(first + row * targetStride, band.data() + row * bandStride + std::size_t{4} * plan.cutX,
+                            targetStride);
+        }
     }
-    return image;
+    return image.ReleaseBitmap();
 }
 
 UniqueBitmap PaintDesktopBackground(const PixelRect& area, const PixelRect& virtualScreen, COLORREF color,
                                     const WallpaperFile* wallpaper, WallpaperStyle style) {
     const int width = area.right - area.left, height = area.bottom - area.top;
-    void* bits = nullptr;
-    UniqueBitmap picture = CreateDib32(width, height, &bits);
+    UniqueBitmap picture = CreateDib32(width, height).ReleaseBitmap();
     if (!picture) return picture;
     const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
     const SelectionGuard selected(dc.get(), picture.get());
@@ -188,17 +213,16 @@ UniqueBitmap PaintDesktopBackground(const PixelRect& area, const PixelRect& virt
 bool ShowsOneColor(HDC dc, int width, int height, int left, int top) {
     if (width <= 0 || height <= 0) return true;
     constexpr int kBandRows = 32;
-    void* bits = nullptr;
-    const UniqueBitmap band = CreateDib32(width, kBandRows, &bits);
-    if (!band || bits == nullptr) return false;
+    const DibSection band = CreateDib32(width, kBandRows);
+    if (!band) return false;
     const UniqueMemoryDC memory(CreateCompatibleDC(dc));
     const SelectionGuard selected(memory.get(), band.get());
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
     std::uint32_t first = 0;
     for (int row = 0; row < height; row += kBandRows) {
         const int rows = std::min(kBandRows, height - row);
         BitBlt(memory.get(), 0, 0, width, rows, dc, left, top + row, SRCCOPY);
-        GdiFlush();
+        const DirectPixels copied(band);  // the copy has landed
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(copied.rows().top);
         if (row == 0) first = pixels[0] & 0x00FFFFFF;
         if ((pixels[0] & 0x00FFFFFF) != first || !IsUniform(pixels, width, rows, width)) return false;
     }

@@ -26,8 +26,9 @@ public:
     // The name of the calling thread's desktop; "Default" if it cannot be read.
     virtual std::string ThreadDesktopName();
     virtual COLORREF BackgroundColor();
-    // The wallpaper file as the system names it; empty if there is none.
-    virtual std::string WallpaperPath();
+    // The wallpaper file as the system names it, in wide characters (a path
+    // may hold characters outside the ANSI code page); empty if there is none.
+    virtual std::wstring WallpaperPath();
     virtual WallpaperStyle Style();
 };
 
@@ -40,7 +41,7 @@ DesktopSystem& SystemDesktop();
 // COM on the calling thread for the object's life.
 class WallpaperFile {
 public:
-    explicit WallpaperFile(const std::string& path);
+    explicit WallpaperFile(const std::wstring& path);
     WallpaperFile(const WallpaperFile&) = delete;
     WallpaperFile& operator=(const WallpaperFile&) = delete;
 
@@ -49,9 +50,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // The layout's source pixels scaled to its scaled size, of which the
-    // part from its cut of its target's size, as a top-down DIB section of
-    // 32 bits per pixel; null when that cannot be made.
+    // The layout's target as PlanWallpaperDecode makes it (the image scaled
+    // to its drawn size, then cut), as a top-down DIB section of 32 bits per
+    // pixel; null when that cannot be made.
     UniqueBitmap Decode(const WallpaperLayout& layout) const;
 
 private:

@@ -37,6 +37,9 @@ HDC ScreenSaver::BeginBufferDraw() {
 
 void ScreenSaver::EndBufferDraw(HDC dc) {
     backBuffer->ReleaseDC(dc);
+    // What this thread queued on the buffer lands before another thread can
+    // copy it or the bits are written directly (DirectPixels.h).
+    GdiFlush();
     Unlock();
 }
 
@@ -101,6 +104,7 @@ void ScreenSaver::PublishBackBuffer(std::unique_ptr<BackBuffer> buffer) {
         GetClientRect(window, &client);
         FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         buffer->ReleaseDC(dc);
+        GdiFlush();  // black before the window thread can copy it
     }
     ScopedLock<CriticalSection> lock(drawLock);
     backBuffer = std::move(buffer);

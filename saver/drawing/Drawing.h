@@ -4,7 +4,8 @@
 // frame pacer (FramePacer). Each drawing step goes into the back buffer and
 // reaches the window by a present, no more often than the display refreshes
 // (Drawing.cpp, PresentBatch); every step that touches the buffer or the
-// window holds drawLock, and nothing waits while it is held. The plain
+// window holds drawLock, and nothing waits while it is held; pixels written
+// directly go through DirectPixels, which flushes GDI's batch. The plain
 // surface (PlainSurface.cpp) is a library of its own that a program may
 // replace with its own. Lengths scale with the display (DisplayScale).
 // BackBuffer and the drawing operations are ScreenSaver's, in ScreenSaver.h.

@@ -27,7 +27,9 @@
 //    holds drawLock (that is, inside a Begin/End pair or a draw scope).
 //  - Every drawing step takes drawLock through the Begin/End operations or the
 //    draw scopes below; WM_PAINT on the window thread holds the same lock while
-//    Paint() copies the back buffer to the window.
+//    Paint() copies the back buffer to the window. An effect that writes the
+//    back buffer's pixels itself does so through a DirectPixels scope
+//    (DirectPixels.h), which holds the lock and lets GDI's queued calls land first.
 //  - DialogProc() handles the settings dialog on the main thread; it loads the
 //    settings at WM_INITDIALOG, attaches the link label, saves on OK.
 //  - Run and DialogProc let no exception escape but XSaverTerm from Run. Should

@@ -22,7 +22,15 @@ std::string Describe(const std::optional<WallpaperLayout>& layout) {
     if (!layout) return "nothing";
     return "source " + Describe(layout->source) + " scaled " + std::to_string(layout->scaledWidth) + "x" +
            std::to_string(layout->scaledHeight) + " cut at " + std::to_string(layout->cutX) + "," +
-           std::to_string(layout->cutY) + " to " + Describe(layout->target) + (layout->repeats ? " repeated" : "");
+           std::to_string(layout->cutY) + " to " + Describe(layout->target) + (layout->repeats ? " repeated" : "") +
+           " placed " + Describe(layout->placed);
+}
+
+std::string Describe(const WallpaperDecode& plan) {
+    return (plan.clip ? "clip " + Describe(*plan.clip) + ", " : std::string("whole, ")) + "scale to " +
+           std::to_string(plan.scaledWidth) + "x" + std::to_string(plan.scaledHeight) + ", cut at " +
+           std::to_string(plan.cutX) + "," + std::to_string(plan.cutY) + " " + std::to_string(plan.width) + "x" +
+           std::to_string(plan.height);
 }
 
 TEST(DesktopBackgroundTest, OnlyTheDefaultDesktopShowsTheUsersScreen) {
@@ -129,18 +137,27 @@ TEST(DesktopBackgroundTest, LaysOutOnlyThePartThatShowsAtTheSizeItIsDrawn) {
         std::optional<WallpaperLayout> expected;
     } cases[] = {
         // Centre: no scaling; a larger image is cut to the screen.
-        {S::Center, 200, 100, 1024, 768, WallpaperLayout{{0, 0, 200, 100}, 200, 100, 0, 0, {412, 334, 612, 434}, false}},
-        {S::Center, 2001, 1000, 1024, 768, WallpaperLayout{{488, 116, 1512, 884}, 1024, 768, 0, 0, {0, 0, 1024, 768}, false}},
+        {S::Center, 200, 100, 1024, 768,
+         WallpaperLayout{{0, 0, 200, 100}, 200, 100, 0, 0, {412, 334, 612, 434}, false, {412, 334, 200, 100}}},
+        {S::Center, 2001, 1000, 1024, 768,
+         WallpaperLayout{{488, 116, 1512, 884}, 1024, 768, 0, 0, {0, 0, 1024, 768}, false, {-488, -116, 2001, 1000}}},
         // Stretch and fit: the whole image at the size it is drawn.
-        {S::Stretch, 7680, 4320, 3840, 2160, WallpaperLayout{{0, 0, 7680, 4320}, 3840, 2160, 0, 0, {0, 0, 3840, 2160}, false}},
-        {S::Fit, 200, 100, 1024, 768, WallpaperLayout{{0, 0, 200, 100}, 1024, 512, 0, 0, {0, 128, 1024, 640}, false}},
+        {S::Stretch, 7680, 4320, 3840, 2160,
+         WallpaperLayout{{0, 0, 7680, 4320}, 3840, 2160, 0, 0, {0, 0, 3840, 2160}, false, {0, 0, 3840, 2160}}},
+        {S::Fit, 200, 100, 1024, 768,
+         WallpaperLayout{{0, 0, 200, 100}, 1024, 512, 0, 0, {0, 128, 1024, 640}, false, {0, 128, 1024, 512}}},
         // Fill: the whole pixels under the screen, scaled, and the screen's part of them.
-        {S::Fill, 200, 100, 1024, 768, WallpaperLayout{{33, 0, 167, 100}, 1030, 768, 3, 0, {0, 0, 1024, 768}, false}},
-        {S::Fill, 7680, 4320, 3840, 2160, WallpaperLayout{{0, 0, 7680, 4320}, 3840, 2160, 0, 0, {0, 0, 3840, 2160}, false}},
-        {S::Fill, 16777216, 4, 3840, 2160, WallpaperLayout{{8388604, 0, 8388612, 4}, 4320, 2160, 240, 0, {0, 0, 3840, 2160}, false}},
+        {S::Fill, 200, 100, 1024, 768,
+         WallpaperLayout{{33, 0, 167, 100}, 1030, 768, 3, 0, {0, 0, 1024, 768}, false, {-256, 0, 1536, 768}}},
+        {S::Fill, 7680, 4320, 3840, 2160,
+         WallpaperLayout{{0, 0, 7680, 4320}, 3840, 2160, 0, 0, {0, 0, 3840, 2160}, false, {0, 0, 3840, 2160}}},
+        {S::Fill, 16777216, 4, 3840, 2160,
+         WallpaperLayout{{8388604, 0, 8388612, 4}, 4320, 2160, 240, 0, {0, 0, 3840, 2160}, false,
+                         {-4529846400, 0, 9059696640, 2160}}},
         // Tile: one tile, no larger than the screen, repeated.
-        {S::Tile, 1, 1, 3840, 2160, WallpaperLayout{{0, 0, 1, 1}, 1, 1, 0, 0, {0, 0, 1, 1}, true}},
-        {S::Tile, 7680, 100, 3840, 2160, WallpaperLayout{{0, 0, 3840, 100}, 3840, 100, 0, 0, {0, 0, 3840, 100}, true}},
+        {S::Tile, 1, 1, 3840, 2160, WallpaperLayout{{0, 0, 1, 1}, 1, 1, 0, 0, {0, 0, 1, 1}, true, {0, 0, 1, 1}}},
+        {S::Tile, 7680, 100, 3840, 2160,
+         WallpaperLayout{{0, 0, 3840, 100}, 3840, 100, 0, 0, {0, 0, 3840, 100}, true, {0, 0, 7680, 100}}},
         // Nothing shows: a line that fits to no height, or nothing to place.
         {S::Fit, 16777216, 4, 3840, 2160, std::nullopt},
         {S::Fill, 0, 100, 1024, 768, std::nullopt},
@@ -190,7 +207,64 @@ TEST(DesktopBackgroundTest, LayoutStaysWithinTheImageAndTheScreenForEveryShape) 
                     const long long pixel = std::max(screen.cx, screen.cy);
                     EXPECT_LE(layout->scaledWidth, screen.cx + 2 * pixel) << where;
                     EXPECT_LE(layout->scaledHeight, screen.cy + 2 * pixel) << where;
+                    // The decoder makes the target from scaled pixels that hold it.
+                    const WallpaperDecode plan = PlanWallpaperDecode(*layout);
+                    EXPECT_EQ(target.right - target.left, plan.width) << where;
+                    EXPECT_EQ(target.bottom - target.top, plan.height) << where;
+                    EXPECT_TRUE(plan.cutX >= 0 && plan.cutX + plan.width <= plan.scaledWidth && plan.cutY >= 0 &&
+                                plan.cutY + plan.height <= plan.scaledHeight)
+                        << where << "; " << Describe(plan);
+                    if (!plan.clip) {
+                        EXPECT_LE(static_cast<long long>(plan.scaledWidth) * plan.scaledHeight, kMaxDrawnPixels)
+                            << where;
+                    }
                 }
+}
+
+// Which decoder chain each layout gets: the scaler on the whole frame, the
+// target cut from its result, wherever the drawn image is of a sane size.
+// (On Windows this is what lets the JPEG decoder decode at 1/2, 1/4 or 1/8
+// of the image's size: stretch, fit, fill and span whenever the image is at
+// least twice the drawn size, a fill or span of another aspect included.)
+TEST(DesktopBackgroundTest, ScalesTheWholeImageBeforeCuttingWhereverItCan) {
+    using S = WallpaperStyle;
+    const struct {
+        const char* name;
+        S style;
+        int imageWidth, imageHeight;
+        PixelRect monitor, virtualScreen;
+        WallpaperDecode expected;
+    } cases[] = {
+        {"centre, larger than the screen", S::Center, 2001, 1000, {0, 0, 1024, 768}, {0, 0, 1024, 768},
+         {std::nullopt, 2001, 1000, 488, 116, 1024, 768}},
+        {"tile, wider than the screen", S::Tile, 7680, 100, {0, 0, 3840, 2160}, {0, 0, 3840, 2160},
+         {std::nullopt, 7680, 100, 0, 0, 3840, 100}},
+        {"stretch", S::Stretch, 7680, 4320, {0, 0, 1024, 768}, {0, 0, 1024, 768},
+         {std::nullopt, 1024, 768, 0, 0, 1024, 768}},
+        {"fit", S::Fit, 200, 100, {0, 0, 1024, 768}, {0, 0, 1024, 768}, {std::nullopt, 1024, 512, 0, 0, 1024, 512}},
+        {"fill of another aspect", S::Fill, 200, 100, {0, 0, 1024, 768}, {0, 0, 1024, 768},
+         {std::nullopt, 1536, 768, 256, 0, 1024, 768}},
+        {"fill of an 8K image on 4:3", S::Fill, 7680, 4320, {0, 0, 1024, 768}, {0, 0, 1024, 768},
+         {std::nullopt, 1365, 768, 170, 0, 1024, 768}},
+        // A span: the monitor's part of the virtual screen's fill alone.
+        {"span on an 800x600 monitor", S::Span, 200, 100, {1024, 0, 1824, 600}, {0, 0, 1824, 768},
+         {std::nullopt, 1824, 912, 1024, 72, 800, 600}},
+        {"span on the primary", S::Span, 200, 100, {0, 0, 1024, 768}, {0, 0, 1824, 768},
+         {std::nullopt, 1824, 912, 0, 72, 1024, 768}},
+        {"span on a monitor left of the primary", S::Span, 200, 100, {-800, 168, 0, 768}, {-800, 0, 1024, 768},
+         {std::nullopt, 1824, 912, 0, 240, 800, 600}},
+        // Filled, an extreme shape would be billions of pixels wide: only the
+        // part that shows is scaled.
+        {"fill of a line", S::Fill, 16777216, 4, {0, 0, 3840, 2160}, {0, 0, 3840, 2160},
+         {PixelRect{8388604, 0, 8388612, 4}, 4320, 2160, 240, 0, 3840, 2160}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto layout = LayOutWallpaperOn(c.style, c.imageWidth, c.imageHeight, c.monitor, c.virtualScreen);
+        ASSERT_TRUE(layout.has_value());
+        const WallpaperDecode plan = PlanWallpaperDecode(*layout);
+        EXPECT_EQ(c.expected, plan) << Describe(plan);
+    }
 }
 
 TEST(DesktopBackgroundTest, LaysOutTheImageOnEachMonitorOfSeveral) {
@@ -205,17 +279,21 @@ TEST(DesktopBackgroundTest, LaysOutTheImageOnEachMonitorOfSeveral) {
         S style;
         PixelRect monitor, virtualScreen;
         PixelRect source, target;  // of a 200 by 100 image, the target in the monitor's coordinates
+        PlacedRect placed;
     } cases[] = {
         // Every style but the span: on the monitor alone.
-        {"centre on the right", S::Center, kRight, kTwoRight, {0, 0, 200, 100}, {300, 250, 500, 350}},
-        {"fill on the right", S::Fill, kRight, kTwoRight, {33, 0, 167, 100}, {0, 0, 800, 600}},
-        {"fill on the left", S::Fill, kLeft, kTwoLeft, {33, 0, 167, 100}, {0, 0, 800, 600}},
+        {"centre on the right", S::Center, kRight, kTwoRight, {0, 0, 200, 100}, {300, 250, 500, 350},
+         {300, 250, 200, 100}},
+        {"fill on the right", S::Fill, kRight, kTwoRight, {33, 0, 167, 100}, {0, 0, 800, 600}, {-200, 0, 1200, 600}},
+        {"fill on the left", S::Fill, kLeft, kTwoLeft, {33, 0, 167, 100}, {0, 0, 800, 600}, {-200, 0, 1200, 600}},
         // Span: one fill of the virtual screen (1824 by 912 from 72 rows
-        // above it), of which each monitor shows its part.
-        {"span on the primary", S::Span, kPrimary, kTwoRight, {0, 7, 200, 93}, {0, 0, 1824, 768}},
-        {"span on the right", S::Span, kRight, kTwoRight, {0, 7, 200, 93}, {-1024, 0, 800, 768}},
-        {"span on the left", S::Span, kLeft, kTwoLeft, {0, 7, 200, 93}, {0, -168, 1824, 600}},
-        {"span on a single screen", S::Span, kPrimary, kPrimary, {33, 0, 167, 100}, {0, 0, 1024, 768}},
+        // above it), of which each monitor shows and makes its own part.
+        {"span on the primary", S::Span, kPrimary, kTwoRight, {0, 7, 200, 93}, {0, 0, 1024, 768},
+         {0, -72, 1824, 912}},
+        {"span on the right", S::Span, kRight, kTwoRight, {0, 7, 200, 93}, {0, 0, 800, 600}, {-1024, -72, 1824, 912}},
+        {"span on the left", S::Span, kLeft, kTwoLeft, {0, 7, 200, 93}, {0, 0, 800, 600}, {0, -240, 1824, 912}},
+        {"span on a single screen", S::Span, kPrimary, kPrimary, {33, 0, 167, 100}, {0, 0, 1024, 768},
+         {-256, 0, 1536, 768}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,6 +301,7 @@ TEST(DesktopBackgroundTest, LaysOutTheImageOnEachMonitorOfSeveral) {
         ASSERT_TRUE(layout.has_value());
         EXPECT_EQ(c.source, layout->source) << Describe(layout);
         EXPECT_EQ(c.target, layout->target) << Describe(layout);
+        EXPECT_EQ(c.placed, layout->placed) << Describe(layout);
     }
 }
 

@@ -24,7 +24,9 @@ constexpr int kImageWidth = 64, kImageHeight = 32;
 constexpr COLORREF kImageQuadrants[4] = {RGB(220, 40, 40), RGB(40, 200, 40), RGB(40, 40, 220), RGB(230, 220, 40)};
 constexpr COLORREF kBackground = RGB(10, 90, 60);
 
-std::string Wallpaper(const char* name) { return ProgramDirectory() + "wallpapers\\" + name; }
+// The test's folders are named in ASCII, the same in every code page.
+std::wstring WidePath(const std::string& path) { return Wide(path.c_str()); }
+std::wstring Wallpaper(const char* name) { return WidePath(ProgramDirectory() + "wallpapers\\" + name); }
 
 bool Near(COLORREF a, COLORREF b, int tolerance) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
@@ -79,16 +81,16 @@ TEST(DesktopPictureTest, ReadsNothingButAnImage) {
     const TempDirectory folder;
     folder.Write("cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16));  // a PNG cut short
     folder.Write("empty.jpg", "");
-    const std::string cases[] = {
-        "",
-        folder.path() + "missing.png",
+    const std::wstring cases[] = {
+        L"",
+        WidePath(folder.path() + "missing.png"),
         Wallpaper("not-an-image.png"),
-        folder.path() + "cut.png",
-        folder.path() + "empty.jpg",
-        folder.path(),
-        "Q:\\no\\such\\drive.bmp",
+        WidePath(folder.path() + "cut.png"),
+        WidePath(folder.path() + "empty.jpg"),
+        WidePath(folder.path()),
+        L"Q:\\no\\such\\drive.bmp",
     };
-    for (const std::string& path : cases) EXPECT_FALSE(WallpaperFile(path).IsImage()) << '"' << path << '"';
+    for (const std::wstring& path : cases) EXPECT_FALSE(WallpaperFile(path).IsImage()) << '"' << path << '"';
 }
 
 // Where the quadrant of the placed image is, for a pixel of the picture: the
@@ -164,17 +166,71 @@ TEST(DesktopPictureTest, PaintsTheBackgroundWithTheWallpaperInEveryStyleOnScreen
     for (const COLORREF pixel : plainPixels.values()) ASSERT_EQ(kBackground, pixel);
 }
 
+// Each layout's target alone is decoded, cut from the whole image scaled to
+// its drawn size: a span's part of the virtual screen on each monitor, the
+// screen's part of a fill of another aspect or of a larger centred image.
+TEST(DesktopPictureTest, DecodesOnlyTheTargetOfEachLayout) {
+    using S = WallpaperStyle;
+    const struct {
+        const char* name;
+        S style;
+        PixelRect monitor, virtualScreen;
+        int width, height;  // of the decoded target
+    } cases[] = {
+        {"span on an 800x600 monitor right of a 1024x768 one", S::Span, {1024, 0, 1824, 600}, {0, 0, 1824, 768}, 800,
+         600},
+        {"span on the 1024x768 primary", S::Span, {0, 0, 1024, 768}, {0, 0, 1824, 768}, 1024, 768},
+        {"fill of another aspect", S::Fill, {0, 0, 300, 300}, {0, 0, 300, 300}, 300, 300},
+        {"centre, larger than the screen", S::Center, {0, 0, 40, 20}, {0, 0, 40, 20}, 40, 20},
+        {"stretch", S::Stretch, {0, 0, 90, 300}, {0, 0, 90, 300}, 90, 300},
+    };
+    const struct {
+        const char* file;
+        int tolerance;
+    } files[] = {{"quadrants.png", 0}, {"quadrants-jpeg", 6}};
+    for (const auto& f : files) {
+        const WallpaperFile image(Wallpaper(f.file));
+        ASSERT_TRUE(image.IsImage()) << f.file;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(f.file) + ", " + c.name);
+            const auto layout = LayOutWallpaperOn(c.style, kImageWidth, kImageHeight, c.monitor, c.virtualScreen);
+            ASSERT_TRUE(layout);
+            const UniqueBitmap decoded = image.Decode(*layout);
+            ASSERT_TRUE(decoded);
+            const Pixels pixels = ReadBitmap(decoded.get());
+            ASSERT_EQ(c.width, pixels.width());
+            ASSERT_EQ(c.height, pixels.height());
+            // The whole image where it lies relative to the target.
+            const PlacedRect& placed = layout->placed;
+            const std::vector<PlacedRect> whole{
+                {placed.x - layout->target.left, placed.y - layout->target.top, placed.width, placed.height}};
+            int wrong = 0;
+            std::string first;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const int quadrant = ExpectedQuadrant(whole, x, y);
+                    if (quadrant < 0) continue;
+                    if (!Near(kImageQuadrants[quadrant], pixels.at(x, y), f.tolerance) && wrong++ == 0)
+                        first = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + Hex(pixels.at(x, y)) +
+                                ", quadrant " + std::to_string(quadrant);
+                }
+            EXPECT_EQ(0, wrong) << "first " << first;
+        }
+    }
+}
+
 // A desktop as a test describes it: its name and its background.
 class FakeDesktop : public DesktopSystem {
 public:
-    FakeDesktop(std::string name, std::string wallpaper) : name_(std::move(name)), wallpaper_(std::move(wallpaper)) {}
+    FakeDesktop(std::string name, std::wstring wallpaper) : name_(std::move(name)), wallpaper_(std::move(wallpaper)) {}
     std::string ThreadDesktopName() override { return name_; }
     COLORREF BackgroundColor() override { return kBackground; }
-    std::string WallpaperPath() override { return wallpaper_; }
+    std::wstring WallpaperPath() override { return wallpaper_; }
     WallpaperStyle Style() override { return WallpaperStyle::Stretch; }
 
 private:
-    std::string name_, wallpaper_;
+    std::string name_;
+    std::wstring wallpaper_;
 };
 
 class IdleSaver : public ScreenSaver {
@@ -232,7 +288,7 @@ TEST(DesktopPictureTest, CaptureShowsTheScreenOnlyOnTheUsersDesktopWhenItHasMore
         const auto screen = ShowScreen(uniform);
         for (const auto& c : cases) {
             if (c.uniformScreen != uniform) continue;
-            FakeDesktop desktop(c.desktop, c.wallpaper ? Wallpaper(c.wallpaper) : std::string());
+            FakeDesktop desktop(c.desktop, c.wallpaper ? Wallpaper(c.wallpaper) : std::wstring());
             {
                 const WindowDC screenDC(nullptr);
                 EXPECT_EQ(c.shows == TheScreen, DesktopSource(screenDC.get(), desktop).isScreen()) << c.name;

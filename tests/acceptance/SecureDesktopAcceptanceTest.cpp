@@ -129,6 +129,56 @@ TEST(SecureDesktopAcceptanceTest, ShowsTheWallpaperOnADesktopOfItsOwn) {
     }
 }
 
+// A file and its folder whose names the ANSI code page cannot spell (Polish
+// and Greek letters, in neither code page 1252 nor 932), made in folder with
+// the wide functions, and removed with them at the end.
+class WallpaperOutsideTheCodePage {
+public:
+    WallpaperOutsideTheCodePage(const TempDirectory& folder, const std::string& source)
+        : folder_(Wide(folder.path().c_str()) + L"\u0142\u0105ka-\u03c4\u03b1\u03c0\u03b5\u03c4\u03c3\u03b1\u03c1\u03af\u03b1"),
+          path_(folder_ + L"\\tapeta-\u0119\u0142.jpg") {
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        CopyFileW(Wide(source.c_str()).c_str(), path_.c_str(), FALSE);
+    }
+    ~WallpaperOutsideTheCodePage() {
+        DeleteFileW(path_.c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    WallpaperOutsideTheCodePage(const WallpaperOutsideTheCodePage&) = delete;
+    WallpaperOutsideTheCodePage& operator=(const WallpaperOutsideTheCodePage&) = delete;
+
+    bool Exists() const { return GetFileAttributesW(path_.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    // The user's wallpaper value, stored in wide characters (WallpaperSetting
+    // removes it at the end).
+    void SetAsWallpaper() const {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, KEY_SET_VALUE, &key));
+        const UniqueRegKey owned(key);
+        EXPECT_EQ(ERROR_SUCCESS, RegSetValueExW(key, L"Wallpaper", 0, REG_SZ, reinterpret_cast<const BYTE*>(path_.c_str()),
+                                                static_cast<DWORD>((path_.size() + 1) * sizeof(wchar_t))));
+    }
+
+private:
+    std::wstring folder_, path_;
+};
+
+TEST(SecureDesktopAcceptanceTest, ShowsAWallpaperWhoseNameIsOutsideTheCodePage) {
+    const Program& program = ProgramNamed("Zari");
+    const TempDirectory folder;
+    const WallpaperSetting setting(folder.path() + "placeholder.jpg", "10");
+    const WallpaperOutsideTheCodePage wallpaper(folder, ProgramDirectory() + "wallpapers\\quadrants-jpeg");
+    // Wine-only: in a locale that is not generated on the machine (the
+    // Japanese one of the other runs) Wine cannot make or open such a path at
+    // all; the run in C.UTF-8 (code page 1252) is the one that tests this.
+    if (!wallpaper.Exists()) GTEST_SKIP() << "this Wine cannot name such a file in its locale";
+    wallpaper.SetAsWallpaper();
+    const auto screen = RunOnOwnDesktop(program, folder);
+    ASSERT_FALSE(screen.empty());
+    for (int q = 0; q < 4; ++q)
+        EXPECT_GE(PermilleNear(screen, kImageQuadrants[q]), 20) << "the wallpaper's quadrant " << q;
+    for (const COLORREF stripe : kProbeStripes) EXPECT_EQ(0, PermilleNear(screen, stripe)) << "the screen copied";
+}
+
 TEST(SecureDesktopAcceptanceTest, ShowsTheBackgroundColourWhenTheWallpaperFileIsMissing) {
     const Program& program = ProgramNamed("Zari");
     const TempDirectory folder;

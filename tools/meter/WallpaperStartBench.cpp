@@ -8,6 +8,7 @@
 // Under Wine the peak working set is Linux's peak resident set (VmHWM) of the
 // process. Each case runs in a process of its own, so the peak is its own.
 #include <windows.h>
+#include <shellapi.h>
 #include <psapi.h>
 
 #include <cstdio>
@@ -33,17 +34,17 @@ public:
 // the wallpaper of the command line.
 class BenchDesktop : public DesktopSystem {
 public:
-    BenchDesktop(bool readable, std::string path, WallpaperStyle style)
+    BenchDesktop(bool readable, std::wstring path, WallpaperStyle style)
         : readable_(readable), path_(std::move(path)), style_(style) {}
     std::string ThreadDesktopName() override {
         return readable_ ? std::string(kNormalDesktopName) : DesktopSystem::ThreadDesktopName();
     }
-    std::string WallpaperPath() override { return path_; }
+    std::wstring WallpaperPath() override { return path_; }
     WallpaperStyle Style() override { return style_; }
 
 private:
     bool readable_;
-    std::string path_;
+    std::wstring path_;
     WallpaperStyle style_;
 };
 
@@ -85,7 +86,12 @@ int main(int argc, char** argv) {
         testing_support::PumpMessagesFor(500);
     }
     const testing_support::TestWindow window(0, 0, width, height, WS_POPUP);
-    BenchDesktop desktop(screen, screen ? "" : argv[3], screen ? WallpaperStyle::Center : StyleNamed(argv[4]));
+    // The path as the wide command line holds it.
+    int count = 0;
+    LPWSTR* const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    const std::wstring path = !screen && wide != nullptr && count > 3 ? wide[3] : L"";
+    LocalFree(wide);
+    BenchDesktop desktop(screen, path, screen ? WallpaperStyle::Center : StyleNamed(argv[4]));
     IdleSaver saver;
     saver.window = window.get();
     saver.SetDesktopSystem(desktop);

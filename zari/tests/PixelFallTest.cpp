@@ -128,23 +128,29 @@ TEST(ColumnPickerTest, PeakWhereTheirNamesSay) {
 }
 
 // A pixel array with a few bytes of padding per row, which must never change.
+// At one byte a pixel black is the palette index blackIndex.
 class TestImage {
 public:
     static constexpr std::uint8_t kPadding = 0xBD;
 
-    TestImage(int width, int height, int bytesPerPixel)
+    TestImage(int width, int height, int bytesPerPixel, std::uint8_t blackIndex = 0)
         : width(width), height(height), bytesPerPixel(bytesPerPixel),
           rowBytes(static_cast<std::ptrdiff_t>(width) * bytesPerPixel + 5),
-          bytes(static_cast<std::size_t>(rowBytes * height), kPadding) {
+          bytes(static_cast<std::size_t>(rowBytes * height), kPadding),
+          black(bytesPerPixel == 1 ? blackIndex : 0) {
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column) Put(column, row, Original(column, row));
     }
 
-    PixelSurface surface() { return {bytes.data(), rowBytes, bytesPerPixel}; }
+    PixelSurface surface() { return {bytes.data(), rowBytes, bytesPerPixel, static_cast<std::uint8_t>(black)}; }
 
-    // A value that no other pixel of its column has, never black.
+    // A value that no other pixel of its column has (below 254 rows at one
+    // byte), never black.
     std::uint32_t Original(int column, int row) const {
-        if (bytesPerPixel == 1) return static_cast<std::uint32_t>(row % 255 + 1);
+        if (bytesPerPixel == 1) {
+            const std::uint32_t index = static_cast<std::uint32_t>(row % 254);
+            return index < black ? index : index + 1;
+        }
         return static_cast<std::uint32_t>(row * width + column + 1);
     }
     std::uint32_t At(int column, int row) const {
@@ -165,6 +171,7 @@ public:
     const int width, height, bytesPerPixel;
     const std::ptrdiff_t rowBytes;
     std::vector<std::uint8_t> bytes;
+    const std::uint32_t black;
 
 private:
     const std::uint8_t* Address(int column, int row) const {
@@ -178,7 +185,7 @@ public:
     explicit RecordingSink(const TestImage* image = nullptr) : image_(image) {}
     void PixelFellOff(int column, int row) override {
         if (image_ != nullptr) {
-            EXPECT_EQ(0u, image_->At(column, row)) << column << "," << row;
+            EXPECT_EQ(image_->black, image_->At(column, row)) << column << "," << row;
         }
         ++perColumn[column];
         ++calls;
@@ -205,7 +212,7 @@ int CountingFirstColumn(ZariRandom&, int) {
 void ExpectImageMatchesModel(const PixelFall& fall, const TestImage& image) {
     for (int column = 0; column < image.width; ++column) {
         const auto c = static_cast<std::size_t>(column);
-        std::vector<std::uint32_t> expected(static_cast<std::size_t>(image.height), 0);
+        std::vector<std::uint32_t> expected(static_cast<std::size_t>(image.height), image.black);
         for (int row = 0; row < fall.standing[c]; ++row)
             expected[static_cast<std::size_t>(row)] = image.Original(column, row);
         int previousRow = image.height;
@@ -317,15 +324,23 @@ TEST(PixelFallTest, FullRingLosesNoPixelButThePickCounts) {
     ExpectImageMatchesModel(fall, image);
 }
 
+// The pixel formats of the surface: a palette whose black is index 0 or
+// another one, and three bytes.
+const struct PixelFormatCase {
+    int bytesPerPixel;
+    std::uint8_t blackIndex;
+} kPixelFormats[] = {{1, 0}, {1, 0xF0}, {3, 0}};
+
 TEST(PixelFallTest, EveryFallEndsBlackWithNoPixelOverwritten) {
     for (const auto& p : kPickers) {
         for (const int width : {1, 7, 8}) {
-            for (const int bytesPerPixel : {1, 3}) {
+            for (const auto [bytesPerPixel, blackIndex] : kPixelFormats) {
                 for (const std::int32_t gravity : {PixelFall::kFullScreenGravity, PixelFall::kPreviewGravity}) {
                     SCOPED_TRACE(std::string(p.name) + " width " + std::to_string(width) + " bytes " +
-                                 std::to_string(bytesPerPixel) + " gravity " + std::to_string(gravity));
+                                 std::to_string(bytesPerPixel) + " black " + std::to_string(blackIndex) +
+                                 " gravity " + std::to_string(gravity));
                     const int height = 23;
-                    TestImage image(width, height, bytesPerPixel);
+                    TestImage image(width, height, bytesPerPixel, blackIndex);
                     ZariRandom random(static_cast<std::uint32_t>(width * 131 + gravity));
                     PixelFall fall(width, height, gravity, random);
                     fall.BeginFall(p.picker);
@@ -356,10 +371,65 @@ TEST(PixelFallTest, EveryFallEndsBlackWithNoPixelOverwritten) {
                     EXPECT_EQ(width * height, sink.calls);
                     for (int column = 0; column < width; ++column) EXPECT_EQ(height, sink.perColumn[column]);
                     for (int row = 0; row < height; ++row)
-                        for (int column = 0; column < width; ++column) ASSERT_EQ(0u, image.At(column, row));
+                        for (int column = 0; column < width; ++column) ASSERT_EQ(image.black, image.At(column, row));
                     EXPECT_TRUE(image.PaddingIntact());
                 }
             }
+        }
+    }
+}
+
+// A grain that falls off is blacked out in the pixels, in its turn: a
+// younger grain of its column that moves into the block it left, later in the
+// same move phase, keeps its pixels there (an erase drawn through GDI beside
+// the pixels could land after that move).
+TEST(PixelFallTest, GrainMovingIntoABlockLeftInTheSamePhaseKeepsItsPixels) {
+    const struct {
+        const char* name;
+        int pixelWidth, pixelHeight, dpi;  // 3 by 8 grains
+    } layouts[] = {{"one-pixel grains", 3, 8, 96}, {"grains of 2 by 2", 6, 16, 192}, {"grains of 1 and 2", 5, 12, 144}};
+    for (const auto& l : layouts) {
+        for (const auto [bytesPerPixel, blackIndex] : kPixelFormats) {
+            SCOPED_TRACE(std::string(l.name) + " bytes " + std::to_string(bytesPerPixel) + " black " +
+                         std::to_string(blackIndex));
+            const GrainLayout layout = GrainLayout::ForScale(l.pixelWidth, l.pixelHeight, DisplayScale(l.dpi));
+            ASSERT_EQ(3, layout.columns);
+            ASSERT_EQ(8, layout.rows);
+            TestImage image(l.pixelWidth, l.pixelHeight, bytesPerPixel, blackIndex);
+            ZariRandom random(5);
+            PixelFall fall(layout, PixelFall::kFullScreenGravity, random);
+            fall.BeginFall(PickUniform);
+            // Column 1: rows 0 to 3 stand, row 4 is empty; the grain on row 7
+            // leaves the screen in this step, the one on row 5 moves two rows,
+            // onto row 7.
+            const auto block = [&](int row) {
+                std::vector<std::uint32_t> pixels;
+                for (int y = layout.Top(row); y < layout.Top(row + 1); ++y)
+                    for (int x = layout.Left(1); x < layout.Left(2); ++x) pixels.push_back(image.At(x, y));
+                return pixels;
+            };
+            const auto blacken = [&](int row) {
+                for (int y = layout.Top(row); y < layout.Top(row + 1); ++y)
+                    for (int x = layout.Left(1); x < layout.Left(2); ++x) image.Put(x, y, image.black);
+            };
+            blacken(4);
+            blacken(6);
+            fall.standing[1] = 4;
+            fall.rings[1][0] = {7, 7 << 16, 1 << 16};
+            fall.rings[1][1] = {5, 5 << 16, 2 << 16};
+            fall.tail[1] = 0;
+            fall.head[1] = 2;
+            const std::vector<std::uint32_t> standing = block(3), moving = block(5);
+            const auto black = [&](int row) { return std::vector<std::uint32_t>(block(row).size(), image.black); };
+
+            fall.MovePhase(image.surface());
+
+            EXPECT_EQ(moving, block(7)) << "the grain that moved in";
+            for (const int row : {4, 5, 6}) EXPECT_EQ(black(row), block(row)) << "row " << row;
+            EXPECT_EQ(standing, block(3));
+            EXPECT_EQ(1, fall.tail[1]) << "the lower grain has left";
+            EXPECT_EQ(7, fall.rings[1][1].pos >> 16);
+            EXPECT_TRUE(image.PaddingIntact());
         }
     }
 }
@@ -457,16 +527,17 @@ TEST(GrainLayoutTest, LaysTheImageAt100PercentOverTheScaledPixels) {
 // one, and both end after the same steps with the same grains fallen.
 TEST(PixelFallTest, GrainsAtAScaleFallAsThePixelsOfTheImageAt100Percent) {
     for (const int dpi : {120, 144, 192}) {
-        for (const int bytesPerPixel : {1, 3}) {
-            SCOPED_TRACE("dpi " + std::to_string(dpi) + " bytes " + std::to_string(bytesPerPixel));
+        for (const auto [bytesPerPixel, blackIndex] : kPixelFormats) {
+            SCOPED_TRACE("dpi " + std::to_string(dpi) + " bytes " + std::to_string(bytesPerPixel) + " black " +
+                         std::to_string(blackIndex));
             const int width = 9, height = 14;
             const DisplayScale scale(dpi);
-            TestImage small(width, height, bytesPerPixel);
+            TestImage small(width, height, bytesPerPixel, blackIndex);
             const GrainLayout layout =
                 GrainLayout::ForScale(scale.Length(width), scale.Length(height), scale);
             ASSERT_EQ(width, layout.columns);
             ASSERT_EQ(height, layout.rows);
-            TestImage large(layout.pixelWidth, layout.pixelHeight, bytesPerPixel);
+            TestImage large(layout.pixelWidth, layout.pixelHeight, bytesPerPixel, blackIndex);
             const auto grainAt = [](int pixel, int grains, auto edge) {
                 int grain = 0;
                 while (grain + 1 < grains && edge(grain + 1) <= pixel) ++grain;

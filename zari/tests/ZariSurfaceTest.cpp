@@ -48,15 +48,20 @@ void ExpectSystemPaletteColorTable(HBITMAP dib) {
 
 // Rows run top to bottom: a white pixel drawn at the top-left corner is the
 // first pixel in memory.
-void ExpectTopDown(HBITMAP dib, const DIBSECTION& d) {
-    auto* pixels = static_cast<std::uint8_t*>(d.dsBm.bmBits);
-    ASSERT_NE(nullptr, pixels);
-    std::memset(pixels, 0, static_cast<std::size_t>(d.dsBm.bmWidthBytes) * static_cast<std::size_t>(d.dsBm.bmHeight));
+void ExpectTopDown(const DibSection& dib, const DIBSECTION& d) {
+    {
+        const DirectPixels pixels(dib);
+        ASSERT_TRUE(pixels.rows());
+        EXPECT_EQ(d.dsBm.bmBits, pixels.rows().top);
+        EXPECT_EQ(d.dsBm.bmWidthBytes, pixels.rows().rowBytes);
+        std::memset(pixels.rows().top, 0,
+                    static_cast<std::size_t>(d.dsBm.bmWidthBytes) * static_cast<std::size_t>(d.dsBm.bmHeight));
+    }
     const UniqueMemoryDC dc(CreateCompatibleDC(nullptr));
-    SelectionGuard select(dc.get(), dib);
+    SelectionGuard select(dc.get(), dib.get());
     SetPixelV(dc.get(), 0, 0, RGB(255, 255, 255));
-    GdiFlush();
-    EXPECT_NE(0, pixels[0]);
+    const DirectPixels pixels(dib);  // lets the SetPixelV land
+    EXPECT_NE(0, pixels.rows().top[0]);
 }
 
 TEST(ScreenDibTest, IsATopDownDibInTheDisplaysFormat) {
@@ -64,12 +69,12 @@ TEST(ScreenDibTest, IsATopDownDibInTheDisplaysFormat) {
     const int bits = palette ? 8 : 24;
     for (const SIZE size : {SIZE{1, 1}, SIZE{13, 7}, SIZE{640, 480}}) {
         SCOPED_TRACE(std::to_string(size.cx) + " by " + std::to_string(size.cy));
-        const UniqueBitmap dib = CreateScreenDib(size.cx, size.cy);
+        const DibSection dib = CreateScreenDib(size.cx, size.cy);
         ASSERT_TRUE(dib);
         const DIBSECTION d = Describe(dib.get());
         EXPECT_EQ(size.cx, d.dsBmih.biWidth);
         EXPECT_EQ(size.cy, std::abs(d.dsBmih.biHeight));
-        ExpectTopDown(dib.get(), d);
+        ExpectTopDown(dib, d);
         EXPECT_EQ(bits, d.dsBmih.biBitCount);
         EXPECT_EQ(bits, d.dsBm.bmBitsPixel);
         EXPECT_EQ(static_cast<DWORD>(BI_RGB), d.dsBmih.biCompression);
@@ -87,11 +92,10 @@ TEST(ScreenDibTest, RefusedSizesGiveNoBitmap) {
 
 TEST(PaletteBackBufferTest, DescribesItsDibAndCarriesAPaletteOnlyOnPaletteDisplays) {
     PaletteBackBuffer buffer(32, 16);
-    const DIBSECTION& d = buffer.description();
-    EXPECT_EQ(32, d.dsBmih.biWidth);
-    EXPECT_EQ(16, std::abs(d.dsBmih.biHeight));
-    EXPECT_NE(nullptr, d.dsBm.bmBits);
-    EXPECT_EQ(PaletteDisplay() ? 8 : 24, d.dsBm.bmBitsPixel);
+    const PixelFormat format = buffer.format();
+    EXPECT_EQ(32, format.width);
+    EXPECT_EQ(16, format.height);
+    EXPECT_EQ(PaletteDisplay() ? 8 : 24, format.bitsPerPixel);
     EXPECT_EQ(PaletteDisplay(), buffer.palette() != nullptr);
 
     // Drawing through the buffer's own context reaches the pixels directly.
@@ -99,20 +103,46 @@ TEST(PaletteBackBufferTest, DescribesItsDibAndCarriesAPaletteOnlyOnPaletteDispla
     ASSERT_NE(nullptr, dc);
     const RECT all{0, 0, 32, 16};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    GdiFlush();
-    const auto* pixels = static_cast<const std::uint8_t*>(d.dsBm.bmBits);
-    EXPECT_NE(0, pixels[0]);
-    EXPECT_NE(0, pixels[15 * d.dsBm.bmWidthBytes + 31 * d.dsBm.bmBitsPixel / 8]);
     if (buffer.palette() != nullptr) {
         EXPECT_NE(buffer.palette(), GetCurrentObject(dc, OBJ_PAL)) << "the buffer's own context gets no palette";
     }
+    buffer.ReleaseDC(dc);
+    {
+        const DirectPixels pixels(buffer);  // the fill has landed
+        const PixelRows& rows = pixels.rows();
+        ASSERT_TRUE(rows);
+        EXPECT_EQ(32, rows.width);
+        EXPECT_EQ(16, rows.height);
+        EXPECT_EQ((32 * format.bitsPerPixel / 8 + 3) & ~3, rows.rowBytes);
+        EXPECT_NE(0, rows.top[0]);
+        EXPECT_NE(0, rows.top[15 * rows.rowBytes + 31 * rows.bitsPerPixel / 8]);
+        // While the pixels are out the buffer gives no context to draw through.
+        EXPECT_EQ(nullptr, buffer.GetDC());
+        EXPECT_FALSE(DirectPixels(buffer).rows()) << "the pixels go to one scope at a time";
+    }
+    EXPECT_EQ(dc, buffer.GetDC());
+    buffer.ReleaseDC(dc);
+}
+
+TEST(PaletteBackBufferTest, KnowsTheIndexOfBlackInItsColourTable) {
+    PaletteBackBuffer buffer(8, 4);
+    if (!PaletteDisplay()) {
+        EXPECT_EQ(0, buffer.blackIndex()) << "all bytes 0 at 24 bits";
+        return;
+    }
+    const HDC dc = buffer.GetDC();
+    RGBQUAD table[256] = {};
+    ASSERT_EQ(256u, GetDIBColorTable(dc, 0, 256, table));
+    const RGBQUAD black = table[buffer.blackIndex()];
+    EXPECT_EQ(0, black.rgbRed | black.rgbGreen | black.rgbBlue) << "index " << int{buffer.blackIndex()};
     buffer.ReleaseDC(dc);
 }
 
 TEST(PaletteBackBufferTest, RefusedDibLeavesNoPixels) {
     PaletteBackBuffer buffer(0, 0);
     EXPECT_FALSE(buffer.HasPixels());
-    EXPECT_EQ(nullptr, buffer.description().dsBm.bmBits);
+    EXPECT_FALSE(DirectPixels(buffer).rows());
+    EXPECT_EQ(0, buffer.format().bitsPerPixel);
     EXPECT_EQ(nullptr, buffer.palette());
 }
 
@@ -200,7 +230,7 @@ class OwnDesktop : public DesktopSystem {
 public:
     std::string ThreadDesktopName() override { return "ScreenSaver"; }
     COLORREF BackgroundColor() override { return RGB(0, 255, 255); }  // a static colour of every palette
-    std::string WallpaperPath() override { return {}; }
+    std::wstring WallpaperPath() override { return {}; }
 };
 
 TEST(ZariSurfaceTest, CaptureOnADesktopOfItsOwnIsTheBackgroundInTheBuffersFormat) {
@@ -226,24 +256,26 @@ TEST(ZariSurfaceTest, EnsureBackBufferMakesOnePaletteBufferAndKeepsItBlack) {
     saver.EnsureBackBuffer();
     auto* buffer = dynamic_cast<PaletteBackBuffer*>(saver.backBuffer.get());
     ASSERT_NE(nullptr, buffer);
-    const DIBSECTION first = buffer->description();
-    EXPECT_EQ(40, first.dsBmih.biWidth);
-    EXPECT_EQ(30, std::abs(first.dsBmih.biHeight));
-    auto* pixels = static_cast<std::uint8_t*>(first.dsBm.bmBits);
-    ASSERT_NE(nullptr, pixels);
-    const std::size_t size = static_cast<std::size_t>(first.dsBm.bmWidthBytes) * 30;
-    for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(0, pixels[i]) << i;
+    EXPECT_EQ(40, buffer->format().width);
+    EXPECT_EQ(30, buffer->format().height);
+    const auto expectBlack = [&] {
+        const DirectPixels pixels(saver);
+        const PixelRows& rows = pixels.rows();
+        ASSERT_TRUE(rows);
+        // The fill covers the rows' pixels; padding bytes at the row ends may keep anything.
+        for (int y = 0; y < 30; ++y)
+            for (int i = 0; i < 40 * rows.bitsPerPixel / 8; ++i)
+                ASSERT_EQ(buffer->blackIndex(), rows.top[y * rows.rowBytes + i]) << i << "," << y;
+    };
+    expectBlack();
 
-    std::memset(pixels, 0x77, size);
+    {
+        const DirectPixels pixels(saver);
+        std::memset(pixels.rows().top, 0x77, static_cast<std::size_t>(pixels.rows().rowBytes) * 30);
+    }
     saver.EnsureBackBuffer();
     EXPECT_EQ(buffer, saver.backBuffer.get());
-    GdiFlush();
-    for (std::size_t i = 0; i < size; ++i) {
-        // The fill covers the rows' pixels; padding bytes at the row ends may keep anything.
-        if (static_cast<int>(i % static_cast<std::size_t>(first.dsBm.bmWidthBytes)) >= 40 * first.dsBm.bmBitsPixel / 8)
-            continue;
-        ASSERT_EQ(0, pixels[i]) << i;
-    }
+    expectBlack();
 }
 
 }  // namespace

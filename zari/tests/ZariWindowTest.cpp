@@ -128,10 +128,14 @@ TEST_F(ZariWindowTest, PictureFallsAwayFromTheBottomUpThenStaysBlackForRewindSec
     EXPECT_FALSE(saver->fall->Falling());
     for (int y = 0; y < height; y += 5)
         for (int x = 0; x < width; x += 5) ASSERT_EQ(0u, WindowPixel(saver->window, x, y)) << x << "," << y;
-    const DIBSECTION& d = saver->surfaceInfo;
-    for (int y = 0; y < height; ++y)
-        for (int i = 0; i < width * d.dsBm.bmBitsPixel / 8; ++i)
-            ASSERT_EQ(0, saver->pixels[y * d.dsBm.bmWidthBytes + i]) << i << "," << y;
+    {
+        const DirectPixels buffer(*saver);
+        const PixelRows& rows = buffer.rows();
+        ASSERT_TRUE(rows);
+        for (int y = 0; y < height; ++y)
+            for (int i = 0; i < width * rows.bitsPerPixel / 8; ++i)
+                ASSERT_EQ(saver->blackIndex, rows.top[y * rows.rowBytes + i]) << i << "," << y;
+    }
     clock.Release();
 
     // The second pause: the first one lasted 1000 ms in slices of at most 100.
@@ -298,11 +302,12 @@ TEST_F(ZariWindowTest, SurfaceAndCaptureShareTheDisplaysFormat) {
     const bool palette = GetDeviceCaps(screen.get(), BITSPIXEL) <= 8;
     auto* buffer = dynamic_cast<PaletteBackBuffer*>(saver->backBuffer.get());
     ASSERT_NE(nullptr, buffer);
-    EXPECT_EQ(palette ? 8 : 24, saver->surfaceInfo.dsBm.bmBitsPixel);
+    EXPECT_EQ(palette ? 8 : 24, buffer->format().bitsPerPixel);
     EXPECT_EQ(palette, buffer->palette() != nullptr);
+    EXPECT_EQ(buffer->blackIndex(), saver->blackIndex);
     DIBSECTION capture{};
     ASSERT_EQ(static_cast<int>(sizeof capture), GetObjectA(saver->desktopImage.get(), sizeof capture, &capture));
-    EXPECT_EQ(saver->surfaceInfo.dsBm.bmBitsPixel, capture.dsBm.bmBitsPixel);
+    EXPECT_EQ(buffer->format().bitsPerPixel, capture.dsBm.bmBitsPixel);
     EXPECT_EQ(64, capture.dsBm.bmWidth);
     EXPECT_EQ(PixelFall::kPreviewGravity, saver->gravity);
 }

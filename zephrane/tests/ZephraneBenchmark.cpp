@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     const UniqueBitmap picture = bench::MakePicture(width, height);
     // The back buffer as the saver makes it: a DIB section on a 32-bit screen.
     std::unique_ptr<FrameBackBuffer> frameBuffer = MakeFrameBackBuffer(width, height);
-    FlyingTileComposer composer(picture.get(), width, height, frameBuffer ? frameBuffer->pixels() : nullptr);
+    FrameBackBuffer* const inPlace = frameBuffer.get();
+    FlyingTileComposer composer(picture.get(), width, height);
     std::unique_ptr<BackBuffer> buffer = std::move(frameBuffer);
     if (!buffer) buffer = std::make_unique<BackBuffer>(width, height);
 
@@ -39,10 +40,15 @@ int main(int argc, char** argv) {
 
         for (const bool rowCopies : {true, false}) {
             const auto frame = [&] {
+                bool composed = false;
+                if (rowCopies && inPlace != nullptr) {
+                    const DirectPixels pixels(*inPlace);
+                    composed = composer.ComposeInto(pixels.rows(), grid, tiles.tiles());
+                }
                 {
                     const HDC bufferDC = buffer->GetDC();
                     if (rowCopies) {
-                        composer.Compose(bufferDC, grid, tiles.tiles());
+                        if (!composed) composer.Compose(bufferDC, grid, tiles.tiles());
                     } else {
                         const UniqueMemoryDC pictureDC(CreateCompatibleDC(nullptr));
                         const SelectionGuard selectPicture(pictureDC.get(), picture.get());

@@ -191,14 +191,12 @@ protected:
 
     // The kinds of target a frame is composed in: the plain back buffer, and
     // the DIB sections of the back buffer Zephrane makes on a 32-bit screen
-    // (top-down, its pixels handed to the composer), of the same layout but
-    // not handed to it, and of another layout (bottom-up).
+    // (top-down, its pixels composed in through DirectPixels), of the same
+    // layout but reached through its context, and of another layout (bottom-up).
     enum class TargetKind { Compatible, FrameSection, TopDownSection, BottomUpSection };
 
-    // A target bitmap filled with a colour that no frame leaves anywhere;
-    // pixels, where given, get a DIB section's pixels.
-    static UniqueBitmap MakeTarget(int width, int height, TargetKind kind = TargetKind::Compatible,
-                                   std::uint32_t** pixels = nullptr) {
+    // A target bitmap filled with a colour that no frame leaves anywhere.
+    static UniqueBitmap MakeTarget(int width, int height, TargetKind kind = TargetKind::Compatible) {
         const WindowDC screen(nullptr);
         UniqueBitmap target;
         if (kind == TargetKind::Compatible) {
@@ -206,16 +204,17 @@ protected:
         } else {
             BITMAPINFO info = TopDown32BitFormat(width, height);
             if (kind == TargetKind::BottomUpSection) info.bmiHeader.biHeight = height;
-            void* bits = nullptr;
-            target.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-            if (pixels != nullptr) *pixels = static_cast<std::uint32_t*>(bits);
+            target = DibSection(info).ReleaseBitmap();
         }
         const UniqueMemoryDC dc(CreateCompatibleDC(screen.get()));
         const SelectionGuard select(dc.get(), target.get());
+        Paint(dc.get(), width, height);
+        return target;
+    }
+    static void Paint(HDC target, int width, int height) {
         const UniqueBrush brush(CreateSolidBrush(RGB(0xBD, 0x12, 0xEF)));
         const RECT all{0, 0, width, height};
-        FillRect(dc.get(), &all, brush.get());
-        return target;
+        FillRect(target, &all, brush.get());
     }
 
     // The target's pixels as GetDIBits gives them, all 32 bits of each.
@@ -281,19 +280,27 @@ TEST_F(FlyingTileComposerTest, RowCopiesShowWhatBitBltShows) {
         for (const TargetKind kind : {TargetKind::Compatible, TargetKind::FrameSection, TargetKind::TopDownSection,
                                       TargetKind::BottomUpSection}) {
             SCOPED_TRACE(testing::Message() << "target kind " << static_cast<int>(kind));
-            std::uint32_t* targetPixels = nullptr;
             const UniqueBitmap byBitBlt = MakeTarget(targetWidth, targetHeight, kind);
-            const UniqueBitmap byRows = MakeTarget(targetWidth, targetHeight, kind, &targetPixels);
+            // The frame section is a back buffer of Zephrane's, made only on a 32-bit screen.
+            std::unique_ptr<FrameBackBuffer> frameBuffer;
+            if (kind == TargetKind::FrameSection) {
+                frameBuffer = MakeFrameBackBuffer(targetWidth, targetHeight);
+                EXPECT_EQ(screenOf32Bits, frameBuffer != nullptr);
+                if (!frameBuffer) continue;
+            }
+            const UniqueBitmap byRows =
+                frameBuffer ? UniqueBitmap{} : MakeTarget(targetWidth, targetHeight, kind);
             const UniqueMemoryDC bitBltDC(CreateCompatibleDC(screen.get()));
-            const UniqueMemoryDC rowsDC(CreateCompatibleDC(screen.get()));
+            const UniqueMemoryDC ownRowsDC(CreateCompatibleDC(screen.get()));
             const UniqueMemoryDC pictureDC(CreateCompatibleDC(screen.get()));
-            FlyingTileComposer composer(picture.get(), c.width, c.height,
-                                        kind == TargetKind::FrameSection ? targetPixels : nullptr);
+            FlyingTileComposer composer(picture.get(), c.width, c.height);
             const SelectionGuard selectBitBlt(bitBltDC.get(), byBitBlt.get());
-            const SelectionGuard selectRows(rowsDC.get(), byRows.get());
+            const SelectionGuard selectRows(ownRowsDC.get(), byRows.get());
+            const HDC rowsDC = frameBuffer ? frameBuffer->GetDC() : ownRowsDC.get();
+            const HBITMAP rowsBitmap = static_cast<HBITMAP>(GetCurrentObject(rowsDC, OBJ_BITMAP));
+            if (frameBuffer) Paint(rowsDC, targetWidth, targetHeight);
             const bool copiesRows = screenOf32Bits && targetWidth == c.width && targetHeight == c.height;
-            EXPECT_EQ(copiesRows, composer.CopiesRows(rowsDC.get()));
-            EXPECT_EQ(copiesRows && kind == TargetKind::FrameSection, composer.CopiesRowsInPlace(rowsDC.get()));
+            EXPECT_EQ(copiesRows, composer.CopiesRows(rowsDC));
 
             // Several frames on the same targets: nothing of a frame may be
             // left in the next.
@@ -306,10 +313,16 @@ TEST_F(FlyingTileComposerTest, RowCopiesShowWhatBitBltShows) {
                     const SelectionGuard selectPicture(pictureDC.get(), picture.get());
                     ComposeFlyingTiles(bitBltDC.get(), pictureDC.get(), c.width, c.height, grid, moving.tiles());
                 }
-                composer.Compose(rowsDC.get(), grid, moving.tiles());
+                bool inPlace = false;
+                if (frameBuffer) {
+                    const DirectPixels pixels(*frameBuffer);
+                    inPlace = composer.ComposeInto(pixels.rows(), grid, moving.tiles());
+                }
+                EXPECT_EQ(frameBuffer && copiesRows, inPlace);
+                if (!inPlace) composer.Compose(rowsDC, grid, moving.tiles());
                 GdiFlush();
                 ExpectSamePixels(RawPixels(byBitBlt.get(), targetWidth, targetHeight),
-                                 RawPixels(byRows.get(), targetWidth, targetHeight), targetWidth);
+                                 RawPixels(rowsBitmap, targetWidth, targetHeight), targetWidth);
                 for (int step = 0; step < 7; ++step) moving.Advance();
             }
         }
