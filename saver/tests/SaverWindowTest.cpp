@@ -162,9 +162,10 @@ TEST_P(SaverWindowTest, DestroyStopsAndJoinsRenderThreadThenQuits) {
 }
 
 enum class Outcome {
-    Default,  // the result of DefWindowProcA; the window stays
-    Zero,     // 0 without default processing; the window stays
-    Closes,   // 0, and the window is destroyed
+    Default,     // the result of DefWindowProcA; the window stays
+    Zero,        // 0 without default processing; the window stays
+    Closes,      // 0, and the window is destroyed
+    NoActivate,  // MA_NOACTIVATE; the window stays
 };
 
 TEST_P(SaverWindowTest, AnswersEachMessageAsItsModeRequires) {
@@ -550,18 +551,26 @@ TEST_F(MonitorCoverTest, AnswersEachMessageAsTheSaverWindowDoes) {
         {"button released", WM_LBUTTONUP, 0, MAKELPARAM(200, 100), false, Outcome::Default},
         {"key released", WM_KEYUP, VK_SPACE, 0, false, Outcome::Default},
         {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0, false, Outcome::Default},
+        // A click leaves the activation where it is: with the password dialog while it is up.
+        {"mouse activate", WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), false, Outcome::NoActivate},
+        {"mouse activate, password dialog up", WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), true,
+         Outcome::NoActivate},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const HWND window = OpenCover(where, rest);
         saver->passwordDialogActive = c.passwordDialogUp;
-        const WPARAM wParam = c.message == WM_SETCURSOR ? reinterpret_cast<WPARAM>(window) : c.wParam;
+        const bool windowInWParam = c.message == WM_SETCURSOR || c.message == WM_MOUSEACTIVATE;
+        const WPARAM wParam = windowInWParam ? reinterpret_cast<WPARAM>(window) : c.wParam;
         const LRESULT defaultResult =
             c.outcome == Outcome::Default ? DefWindowProcA(window, c.message, wParam, c.lParam) : 0;
 
         const LRESULT result = SendMessageA(window, c.message, wParam, c.lParam);
 
-        EXPECT_EQ(c.outcome == Outcome::Default ? defaultResult : 0, result);
+        const LRESULT expected = c.outcome == Outcome::Default      ? defaultResult
+                                 : c.outcome == Outcome::NoActivate ? MA_NOACTIVATE
+                                                                    : 0;
+        EXPECT_EQ(expected, result);
         EXPECT_EQ(c.outcome != Outcome::Closes, IsWindow(saver->window) != FALSE) << "the saver window";
         if (c.message == WM_SETCURSOR) {
             EXPECT_EQ(c.passwordDialogUp, GetCursor() != nullptr);
@@ -598,6 +607,45 @@ TEST_F(MonitorCoverTest, ComparesTheMouseInSignedScreenCoordinates) {
             SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(m.x, m.y));
             EXPECT_EQ(m.closes, !IsWindow(saver->window));
         }
+    }
+}
+
+// What a further monitor's saver reports to the saver window: the input
+// message, for a mouse move with its point on the screen, which counts
+// against the one stored cursor position (on any monitor, also left of or
+// above the primary); nothing while the password dialog is up.
+TEST_F(MonitorCoverTest, TheSaverWindowWeighsInputReportedFromAnotherMonitor) {
+    const RECT right{1024, 0, 1824, 600};
+    const RECT left{-800, -100, 0, 500};
+    const struct {
+        const char* name;
+        RECT monitor;
+        POINT rest;
+        WPARAM input;
+        POINT at;
+        bool passwordDialogUp;
+        bool closes;
+    } cases[] = {
+        {"mouse at rest", right, {1300, 200}, WM_MOUSEMOVE, {1300, 200}, false, false},
+        {"mouse one pixel right", right, {1300, 200}, WM_MOUSEMOVE, {1301, 200}, false, true},
+        {"mouse one pixel up", right, {1300, 200}, WM_MOUSEMOVE, {1300, 199}, false, true},
+        {"mouse at rest left of and above the primary", left, {-300, -50}, WM_MOUSEMOVE, {-300, -50}, false, false},
+        {"mouse one pixel left there", left, {-300, -50}, WM_MOUSEMOVE, {-301, -50}, false, true},
+        {"mouse one pixel off, password dialog up", right, {1300, 200}, WM_MOUSEMOVE, {1301, 200}, true, false},
+        {"key", right, {1300, 200}, WM_KEYDOWN, {0, 0}, false, true},
+        {"key, password dialog up", right, {1300, 200}, WM_KEYDOWN, {0, 0}, true, false},
+        {"click", right, {1300, 200}, WM_LBUTTONDOWN, {0, 0}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenCover(c.monitor, c.rest);
+        saver->passwordDialogActive = c.passwordDialogUp;
+
+        const LRESULT result =
+            SendMessageA(saver->window, ScreenSaver::kMonitorInputMessage, c.input, MAKELPARAM(c.at.x, c.at.y));
+
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(c.closes, !IsWindow(saver->window));
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -50,6 +52,10 @@ UniquePowerNotification RegisterDisplayState(HWND window) {
     if (registerNotification == nullptr) return {};
     return UniquePowerNotification(registerNotification(window, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE));
 }
+
+// A size for CreateWindowEx: the monitors it is asked for are real, so
+// never beyond an int; should one be, the largest the system takes.
+int WindowLength(std::int64_t length) { return static_cast<int>(std::min<std::int64_t>(length, INT_MAX)); }
 
 // GetDpiForMonitor of shcore.dll (Windows 8.1 on), asked for the effective DPI.
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int type, UINT* dpiX, UINT* dpiY);
@@ -128,7 +134,7 @@ HWND ScreenSaver::CreateSaverWindow() const {
     if (monitorTask) {
         const PixelRect& r = monitorTask->monitor;
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMonitorClass, nullptr, WS_POPUP, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+                               WindowLength(r.Width()), WindowLength(r.Height()), nullptr, nullptr, instance, nullptr);
     }
     if (mode == SaverMode::FullScreen) {
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kFullScreenClass, nullptr, WS_POPUP, 0, 0,
