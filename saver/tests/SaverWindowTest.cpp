@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -646,6 +647,83 @@ TEST_F(MonitorCoverTest, TheSaverWindowWeighsInputReportedFromAnotherMonitor) {
 
         EXPECT_EQ(0, result);
         EXPECT_EQ(c.closes, !IsWindow(saver->window));
+    }
+}
+
+// The preview lives in a host window of another process, whose DPI
+// awareness may differ from this program's: the window thread takes the
+// host's awareness before it makes the child (and asks the host's size),
+// the render thread the child's before it runs. Full screen changes nothing,
+// and a system without the functions still gets its preview.
+TEST(SaverDpiAwareness, ThePreviewsThreadsTakeTheAwarenessOfTheWindowsTheyWorkIn) {
+    const auto hostAwareness = reinterpret_cast<DPI_AWARENESS_CONTEXT>(0x1001);
+    const auto previewAwareness = reinterpret_cast<DPI_AWARENESS_CONTEXT>(0x1002);
+    struct Call {
+        bool take;  // SetThreadDpiAwarenessContext, else GetWindowDpiAwarenessContext
+        bool onWindowThread;
+        DPI_AWARENESS_CONTEXT awareness;
+        bool previewMade;
+    };
+    const struct {
+        const char* name;
+        SaverMode mode;
+        bool systemHasThem;
+        std::size_t calls;
+    } cases[] = {
+        {"preview", SaverMode::Preview, true, 4},
+        {"full screen", SaverMode::FullScreen, true, 0},
+        {"preview, system without the functions", SaverMode::Preview, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestWindow host(10, 10, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        const DWORD windowThread = GetCurrentThreadId();
+        std::mutex lock;
+        std::vector<Call> calls;
+        PacingSaver saver;
+        saver.mode = c.mode;
+        saver.parent = host.get();
+        saver.instance = GetModuleHandleA(nullptr);
+        saver.windowDpiAwareness = nullptr;
+        saver.setThreadDpiAwareness = nullptr;
+        if (c.systemHasThem) {
+            saver.windowDpiAwareness = [&](HWND window) {
+                const std::lock_guard<std::mutex> hold(lock);
+                const DPI_AWARENESS_CONTEXT awareness = window == host.get()     ? hostAwareness
+                                                        : window == saver.window ? previewAwareness
+                                                                                 : nullptr;
+                calls.push_back({false, GetCurrentThreadId() == windowThread, awareness, saver.window != nullptr});
+                return awareness;
+            };
+            saver.setThreadDpiAwareness = [&](DPI_AWARENESS_CONTEXT awareness) {
+                const std::lock_guard<std::mutex> hold(lock);
+                calls.push_back({true, GetCurrentThreadId() == windowThread, awareness, saver.window != nullptr});
+                return awareness;
+            };
+        }
+        saver.RegisterSaverClass();  // fails harmlessly when already registered
+        const HWND window = saver.CreateSaverWindow();
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(WaitUntil(saver.runStarted));
+        if (c.mode == SaverMode::Preview) {
+            RECT client{};
+            GetClientRect(window, &client);
+            EXPECT_EQ(300, client.right);
+            EXPECT_EQ(200, client.bottom);
+        }
+        DestroyWindow(window);
+        DiscardQuitMessage();
+
+        ASSERT_EQ(c.calls, calls.size());
+        if (c.calls == 0) continue;
+        // The window thread: the host's awareness asked and taken, before the preview is made.
+        EXPECT_TRUE(!calls[0].take && calls[0].onWindowThread && calls[0].awareness == hostAwareness &&
+                    !calls[0].previewMade);
+        EXPECT_TRUE(calls[1].take && calls[1].onWindowThread && calls[1].awareness == hostAwareness &&
+                    !calls[1].previewMade);
+        // The render thread: the preview's, before Run.
+        EXPECT_TRUE(!calls[2].take && !calls[2].onWindowThread && calls[2].awareness == previewAwareness);
+        EXPECT_TRUE(calls[3].take && !calls[3].onWindowThread && calls[3].awareness == previewAwareness);
     }
 }
 

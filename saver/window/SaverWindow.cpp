@@ -114,6 +114,30 @@ UINT DpiOfWindow(HWND window) {
     return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSX));
 }
 
+WindowDpiAwarenessFn SystemWindowDpiAwareness() {
+    return User32Function<WindowDpiAwarenessFn>("GetWindowDpiAwarenessContext");
+}
+
+SetThreadDpiAwarenessFn SystemSetThreadDpiAwareness() {
+    return User32Function<SetThreadDpiAwarenessFn>("SetThreadDpiAwarenessContext");
+}
+
+void ScreenSaver::TakeDpiAwarenessOf(HWND other) const {
+    if (!windowDpiAwareness || !setThreadDpiAwareness) return;
+    if (const DPI_AWARENESS_CONTEXT awareness = windowDpiAwareness(other)) setThreadDpiAwareness(awareness);
+}
+
+namespace {
+
+// The preview's render thread: it sizes and draws the window in the
+// window's own coordinates.
+DWORD WINAPI PreviewRenderThreadProc(void* parameter) {
+    currentSaver->TakeDpiAwarenessOf(currentSaver->window);
+    return RenderThreadProc(parameter);
+}
+
+}  // namespace
+
 bool ScreenSaver::RegisterSaverClass() const {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = SaverWindowProc;
@@ -141,6 +165,9 @@ HWND ScreenSaver::CreateSaverWindow() const {
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
                                instance, nullptr);
     }
+    // A thread with the default hosting behaviour makes no child of another
+    // awareness under a parent; the host's size is then in its coordinates.
+    TakeDpiAwarenessOf(parent);
     RECT client{};
     GetClientRect(parent, &client);
     return CreateWindowExA(0, kPreviewClass, nullptr, WS_CHILD, 0, 0, client.right, client.bottom, parent, nullptr,
@@ -233,7 +260,9 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         presentBatch_.SetRefreshPeriod(RefreshPeriodMs(DisplayHertz(window)));
         surfaceReady.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         DWORD threadId = 0;
-        renderThread.reset(CreateThread(nullptr, 0, RenderThreadProc, this, 0, &threadId));
+        renderThread.reset(CreateThread(nullptr, 0,
+                                        mode == SaverMode::Preview ? PreviewRenderThreadProc : RenderThreadProc, this,
+                                        0, &threadId));
         if (!renderThread) return -1;
         break;
     }
