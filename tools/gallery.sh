@@ -4,7 +4,8 @@
 #   tools/gallery.sh [--settings-only] [NAME...]
 # For each saver (all five without names) docs/<Name>.webp, a few seconds of
 # the saver full screen as an animated WebP of 480 by 360 (at most 1.5 MB)
-# (left out with --settings-only), and docs/<Name>-settings.png and
+# (left out with --settings-only; made by libwebp's img2webp and checked with
+# webpmux), and docs/<Name>-settings.png and
 # docs/<Name>-settings-en.png, its settings dialog with the default settings
 # on a Japanese and on an English Windows.
 set -euo pipefail
@@ -61,7 +62,8 @@ for name in "${names[@]}"; do
     tools/wine-run "$prefix" "$program" /s &
     saver=$!
     sleep "$start"
-    rm -f "$shots"/*.ppm "$shots/times"
+    rm -rf "$shots"/*.ppm "$shots/times" "$shots/small"
+    mkdir "$shots/small"
     for i in $(seq -w 1 "$frames"); do
       began=$(date +%s.%N)
       import -window root "$shots/$i.ppm"
@@ -70,18 +72,24 @@ for name in "${names[@]}"; do
     done
     xdotool key space
     wait "$saver"
-    # Each frame shown for as long as it was on the screen, sped up.
+    # Each frame shown for as long as it was on the screen, sped up, in
+    # milliseconds; shrunk to the size of the page's pictures first.
     frame_args=()
-    while read -r ticks file; do
-      frame_args+=(-delay "$ticks" "$file")
+    while read -r ms file; do
+      small="$shots/small/$(basename "$file")"
+      convert "$file" -resize 480x360 "$small"
+      frame_args+=(-d "$ms" "$small")
     done < <(paste "$shots/times" <(ls "$shots"/*.ppm) | awk -v s="$step" -v f="$speedup" '
-      NR > 1 { printf "%d %s\n", (($1 - t) * 100) / f + 0.5, file }
+      NR > 1 { printf "%d %s\n", (($1 - t) * 1000) / f + 0.5, file }
       { t = $1; file = $2 }
-      END { printf "%d %s\n", s * 100 / f + 0.5, file }')
+      END { printf "%d %s\n", s * 1000 / f + 0.5, file }')
+    # One animated WebP container and nothing after it, as libwebp's own
+    # strict reader wants it.
     for quality in 75 60 45 30; do
-      convert "${frame_args[@]}" -resize 480x360 -strip -loop 0 -quality "$quality" "docs/$name.webp"
+      img2webp -loop 0 -lossy -q "$quality" -m 6 "${frame_args[@]}" -o "docs/$name.webp" >/dev/null 2>&1
       [ "$(stat -c %s "docs/$name.webp")" -gt "$max_bytes" ] || break
     done
+    webpmux -info "docs/$name.webp" >/dev/null || { echo "gallery: docs/$name.webp is not a well-formed WebP" >&2; exit 1; }
     echo "docs/$name.webp ($(stat -c %s "docs/$name.webp") bytes, quality $quality)"
   fi
 

@@ -3,7 +3,9 @@
 # MinGW-w64 cross compilers, Wine (64-bit and 32-bit), a virtual X display and
 # a nested one with two monitors, input and screenshot tools, the dialogs'
 # faces (Wine's own Tahoma and Marlett with Windows' metrics, and
-# IPA Gothic for the Japanese ones), and NSIS and unzip for the packages.
+# IPA Gothic for the Japanese ones), NSIS, zip and unzip for the packages,
+# osslsigncode, openssl and 7-Zip for signing them and checking the
+# signatures, and libwebp's tools for the gallery.
 # Idempotent: returns at once when everything is already there.
 set -euo pipefail
 
@@ -13,7 +15,7 @@ packages=(
   wine wine64 wine32:i386
   xvfb xserver-xephyr xdotool imagemagick x11-utils fonts-ipafont-gothic fonts-wine
   clang libclang-rt-14-dev
-  nsis unzip
+  nsis unzip zip osslsigncode openssl p7zip-full webp
 )
 
 missing=()

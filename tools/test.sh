@@ -3,7 +3,8 @@
 # configures, builds and tests): the platform-free logic natively under the
 # sanitizers, then the 32-bit and 64-bit Windows builds under Wine on a
 # virtual display of their own, then the installer and the archive made from
-# those two builds, tested under Wine in fresh prefixes.
+# those two builds, tested under Wine in fresh prefixes, and two releases
+# built from copies of the sources and compared, unsigned and signed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
