@@ -64,11 +64,12 @@ bool SameFile(const std::wstring& first, const std::wstring& second) {
     const std::wstring* paths[2] = {&first, &second};
     for (int i = 0; i < 2; ++i) {
         // Attributes only, shared every way: a running program's file opens.
-        const UniqueHandle file(CreateFileW(paths[i]->c_str(), FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, 0, nullptr));
-        if (!file || file.get() == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.get(), &info[i]))
-            return false;
+        const HANDLE opened = CreateFileW(paths[i]->c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) return false;
+        const UniqueHandle file(opened);
+        if (!GetFileInformationByHandle(file.get(), &info[i])) return false;
     }
     return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
            info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
