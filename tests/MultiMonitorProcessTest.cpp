@@ -6,8 +6,10 @@
 // elsewhere. The five savers on several monitors: tests/acceptance.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Handles.h"
 #include "MonitorSupport.h"
@@ -19,9 +21,8 @@ using namespace testing_support;
 
 constexpr RECT kPrimary{0, 0, 1024, 768};
 constexpr COLORREF kEffect = RGB(0, 255, 0);
-// Generous bounds for "ends" and "keeps running": not timing measurements.
+// A generous bound for "ends": not a timing measurement.
 constexpr DWORD kEndsWithin = 10000;
-constexpr DWORD kStillRunningAfter = 700;
 
 RECT WindowRect(HWND window) {
     RECT rect{};
@@ -127,14 +128,13 @@ TEST_F(MultiMonitorProcessTest, EveryMonitorShowsTheEffectOverItsOwnPieceOfTheDe
     ExpectAllEnd();
 }
 
-TEST_F(MultiMonitorProcessTest, MouseReportedAtItsRestingPlaceOnAnotherMonitorDoesNotEndIt) {
+// Where the mouse rests counts against the stored position in the saver
+// window (the table of the monitor input message in saver/tests): here the
+// move of a pixel on another monitor reaches it and ends every process.
+TEST_F(MultiMonitorProcessTest, MouseMovedOnAnotherMonitorEndsEveryProcess) {
     const RECT& last = monitors.back();
     StartSaver();
-    const HWND window = saver->windowOn(monitors.size() - 1);
-    PostMessageA(window, WM_MOUSEMOVE, 0, ClientPoint(last, rest.x, rest.y));
-    EXPECT_FALSE(saver->primary().WaitForExit(kStillRunningAfter)) << "the saver ended";
-    EXPECT_TRUE(saver->AnyMonitorSaverRunning());
-    PostMessageA(window, WM_MOUSEMOVE, 0, ClientPoint(last, rest.x, rest.y + 1));
+    PostMessageA(saver->windowOn(monitors.size() - 1), WM_MOUSEMOVE, 0, ClientPoint(last, rest.x, rest.y + 1));
     ExpectAllEnd();
 }
 
@@ -178,6 +178,11 @@ TEST_F(MultiMonitorProcessTest, AMonitorWhoseSaverEndsTurnsBlackAndStillEndsTheS
 
 TEST_F(MultiMonitorProcessTest, KillingTheFirstProcessEndsEveryOther) {
     StartSaver();
+    // Children of a process in a job start in that job: only a first process
+    // in none makes its children's membership the saver's doing.
+    BOOL firstInJob = TRUE;
+    ASSERT_TRUE(IsProcessInJob(saver->primary().handle(), nullptr, &firstInJob));
+    ASSERT_FALSE(firstInJob) << "the first process is in a job";
     EXPECT_EQ(monitors.size() - 1, ProcessesStartedBy(saver->primary().id()).size()) << "one process per other monitor";
     // In a job that ends them with the first process (they would also end
     // with its window, a little later).
@@ -187,6 +192,98 @@ TEST_F(MultiMonitorProcessTest, KillingTheFirstProcessEndsEveryOther) {
     }
     ASSERT_TRUE(TerminateProcess(saver->primary().handle(), 1));
     EXPECT_TRUE(saver->AllEnded(kEndsWithin)) << "a monitor's saver outlived the first process";
+}
+
+TEST_F(MultiMonitorProcessTest, AProgramInAFolderOutsideTheCodePageShowsTheEffectOnEveryMonitor) {
+    // "Downloads" in Greek, with accented letters that neither the English
+    // nor the Japanese code page has.
+    const std::wstring downloads = folder.MakeFolder(L"\u039b\u03ae\u03c8\u03b5\u03b9\u03c2");
+    // Wine-only: Wine makes such a folder only in a UTF-8 locale that the
+    // machine has; the run in C.UTF-8 (saver_monitor_tests.C) is that one.
+    if (downloads.empty()) GTEST_SKIP() << "Wine cannot make the folder in this locale";
+    BOOL lost = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, downloads.c_str(), -1, nullptr, 0, nullptr, &lost);
+    ASSERT_TRUE(lost) << "the code page has the folder's name";
+    const std::wstring program = downloads + L"TestSaver.scr";
+    ASSERT_TRUE(CopyFileW(WideFromAnsi(ProgramDirectory() + "TestSaver.scr").c_str(), program.c_str(), FALSE));
+
+    saver = std::make_unique<SaverOnEveryMonitor>(program);
+    ASSERT_TRUE(saver->WaitUntilShown()) << saver->failure();
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const RECT& m = monitors[i];
+        SCOPED_TRACE("monitor " + std::to_string(i + 1));
+        EXPECT_TRUE(WaitUntil([&] { return ScreenPixel(m.right - 2, m.bottom - 2) == kEffect; }, kShownWithin));
+    }
+    SendKey('A');
+    ExpectAllEnd();
+}
+
+// A hidden window of this process that keeps every application message
+// that reaches it (the messages a monitor's saver posts).
+class MessageRecorder {
+public:
+    explicit MessageRecorder(const char* className) {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = className;
+        RegisterClassA(&windowClass);  // fails harmlessly when already registered
+        window_.reset(CreateWindowExA(0, className, nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      windowClass.hInstance, nullptr));
+    }
+    HWND get() const { return window_.get(); }
+    static std::vector<UINT>& received() {
+        static std::vector<UINT> messages;
+        return messages;
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message >= WM_APP && message <= 0xBFFF) received().push_back(message);
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    UniqueWindow window_;
+};
+
+TEST_F(MultiMonitorProcessTest, AForgedMonitorLineShowsNothingSendsNothingAndEndsAtOnce) {
+    StartSaver();
+    const RECT& second = monitors[1];
+    const TempDirectory otherCopy;
+    otherCopy.Copy(ProgramDirectory() + "TestSaver.scr", "TestSaver.scr");
+    const MessageRecorder saverClassHere(kFullScreenClass);
+    const MessageRecorder plainHere("SaverTestPlainWindow");
+    const HWND genuine = saver->saverWindow();
+    constexpr LONG kMin = INT32_MIN, kMax = INT32_MAX;
+    const struct {
+        const char* name;
+        const std::string& program;
+        HWND window;
+        RECT rect;
+    } cases[] = {
+        {"a saver window of another program", folder.path(), saverClassHere.get(), second},
+        {"a window of another class", folder.path(), plainHere.get(), second},
+        {"no window", folder.path(), reinterpret_cast<HWND>(1), second},
+        {"the saver of another file of the program", otherCopy.path(), genuine, second},
+        {"the primary monitor", folder.path(), genuine, monitors[0]},
+        {"one pixel more than a monitor", folder.path(), genuine,
+         {second.left, second.top, second.right + 1, second.bottom}},
+        {"the widest rectangle", folder.path(), genuine, {kMin, kMin, kMax, kMax}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder::received().clear();
+        const std::string line = "/s /monitor:" + std::to_string(c.rect.left) + ',' + std::to_string(c.rect.top) +
+                                 ',' + std::to_string(c.rect.right) + ',' + std::to_string(c.rect.bottom) + ':' +
+                                 WindowNumber(c.window);
+        const ChildProcess forged(c.program + "TestSaver.scr", line);
+        ASSERT_TRUE(forged.WaitForExit(kEndsWithin)) << "still running";
+        EXPECT_EQ(0u, forged.ExitCode());
+        PumpMessagesFor(0);
+        EXPECT_TRUE(MessageRecorder::received().empty()) << "a message reached the window";
+    }
+    EXPECT_EQ(monitors.size(), saver->primary().VisibleWindows().size()) << "the saver's own windows";
+    SendKey('A');
+    ExpectAllEnd();
 }
 
 }  // namespace

@@ -152,4 +152,23 @@ TEST_F(FullScreenProcessTest, PasswordSwitchOfAnotherTypeCountsAsOff) {
     EXPECT_EQ("", folder.Read("calls.txt")) << "the password service was asked";
 }
 
+// A saver run from a download folder that also holds a library under the
+// name a component of the system loads by name alone: the process searches
+// the system folder only, from its start, and never loads the planted one.
+TEST(LibrarySearchProcessTest, ALibraryLoadedByNameAloneNeverComesFromTheProgramsFolder) {
+    const TempDirectory folder;
+    folder.Copy(ProgramDirectory() + "LibraryByName.scr", "LibraryByName.scr");
+    folder.Copy(StandInPath("answering"), "library-by-name.dll");
+    const StandInReportFolder reports(folder.path());
+
+    const ChildProcess program(folder.path() + "LibraryByName.scr", "");
+    ASSERT_TRUE(program.WaitForExit(kEndsWithin)) << "the program is still running";
+    EXPECT_EQ("", folder.Read("loaded.txt")) << "the library beside the program was loaded";
+
+    // The planted library does report when it is loaded.
+    const UniqueLibrary planted(LoadLibraryA((folder.path() + "library-by-name.dll").c_str()));
+    ASSERT_TRUE(planted);
+    EXPECT_NE("", folder.Read("loaded.txt"));
+}
+
 }  // namespace

@@ -8,10 +8,17 @@
 
 #include "Handles.h"
 
+// The process's default library search, for every library loaded by name
+// alone (the system's own components load many): the system folder only,
+// where the system lets a process say so. Called first thing at start, so
+// that a program run from a download folder never loads a library planted
+// beside it.
+void SearchLibrariesInSystemFolder();
+
 // How the system folder is searched.
 enum class SystemFolderSearch {
-    LoaderFlag,  // LoadLibraryExA with LOAD_LIBRARY_SEARCH_SYSTEM32
-    FullPath,    // the full path from GetSystemDirectoryA, for systems without that flag
+    LoaderFlag,  // LoadLibraryExW with LOAD_LIBRARY_SEARCH_SYSTEM32
+    FullPath,    // the full path from GetSystemDirectoryW, for systems without that flag
 };
 
 // LoaderFlag where the system's loader knows the flag, else FullPath.

@@ -18,8 +18,10 @@ int ScreenSaver::Start(HINSTANCE instance, const char* commandLine) {
     const CommandLine parsed = ParseCommandLine(commandLine);
     mode = parsed.mode;
     monitorTask = parsed.monitorTask;
-    // Window handles are 32-bit values that 64-bit Windows sign-extends.
-    parent = reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<LONG>(parsed.parentNumber)));
+    // A monitor's saver goes on only for a saver of this program that left
+    // that monitor to it: a forged line shows nothing, sends nothing and ends.
+    if (monitorTask && !IsTaskOfThisProgram(*monitorTask)) return 0;
+    parent = WindowOfNumber(parsed.parentNumber);
     if (parent == nullptr) parent = GetForegroundWindow();
 
     switch (mode) {

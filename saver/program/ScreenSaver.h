@@ -135,6 +135,17 @@ public:
     // from here, over a black cover made here (MonitorProcesses). Nothing in
     // the preview, in a monitor's own saver or on a single monitor.
     void StartOtherMonitors();
+    // The preview lives in a window of another process (the display
+    // settings), whose DPI awareness may differ from this program's: before
+    // the preview is made, and on its render thread, the thread takes the
+    // awareness of the window it works in, so that the child can be made
+    // under that parent and every size is in its coordinates. Nothing where
+    // the system lacks the functions (before Windows 10 1607).
+    void TakeDpiAwarenessOf(HWND window) const;
+    // Seams for tests: GetWindowDpiAwarenessContext and
+    // SetThreadDpiAwarenessContext, empty where the system lacks them.
+    std::function<DPI_AWARENESS_CONTEXT(HWND)> windowDpiAwareness = SystemWindowDpiAwareness();
+    std::function<DPI_AWARENESS_CONTEXT(DPI_AWARENESS_CONTEXT)> setThreadDpiAwareness = SystemSetThreadDpiAwareness();
     // One hidden cover over rect (screen coordinates); null if it cannot be made.
     HWND CreateMonitorCover(const RECT& rect) const;
     LRESULT HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam);

@@ -53,3 +53,29 @@ TEST(MonitorLayoutTest, ThePrimaryFlagDecidesWhateverTheSaverWindowCovers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MonitorLayoutTest, AMonitorsSaverServesOnlyAMonitorThatIsLeftToIt) {
+    const ScreenRect second{1024, 0, 1824, 600};
+    const std::vector<MonitorArea> monitors{{kPrimary, true}, {second, false}, {{0, 0, 800, 600}, false}};
+    const struct {
+        const char* name;
+        ScreenRect rect;
+        bool served;
+    } cases[] = {
+        {"the second monitor", second, true},
+        {"the primary", kPrimary, false},
+        {"a mirror inside the primary", {0, 0, 800, 600}, false},
+        {"one pixel short of the second", {1024, 0, 1823, 600}, false},
+        {"one pixel beyond the second", {1024, 0, 1825, 600}, false},
+        {"no monitor", {3000, 0, 3800, 600}, false},
+        {"the widest rectangle", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.served, IsMonitorToCover(c.rect, monitors, kPrimary));
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -162,9 +163,10 @@ TEST_P(SaverWindowTest, DestroyStopsAndJoinsRenderThreadThenQuits) {
 }
 
 enum class Outcome {
-    Default,  // the result of DefWindowProcA; the window stays
-    Zero,     // 0 without default processing; the window stays
-    Closes,   // 0, and the window is destroyed
+    Default,     // the result of DefWindowProcA; the window stays
+    Zero,        // 0 without default processing; the window stays
+    Closes,      // 0, and the window is destroyed
+    NoActivate,  // MA_NOACTIVATE; the window stays
 };
 
 TEST_P(SaverWindowTest, AnswersEachMessageAsItsModeRequires) {
@@ -550,18 +552,26 @@ TEST_F(MonitorCoverTest, AnswersEachMessageAsTheSaverWindowDoes) {
         {"button released", WM_LBUTTONUP, 0, MAKELPARAM(200, 100), false, Outcome::Default},
         {"key released", WM_KEYUP, VK_SPACE, 0, false, Outcome::Default},
         {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0, false, Outcome::Default},
+        // A click leaves the activation where it is: with the password dialog while it is up.
+        {"mouse activate", WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), false, Outcome::NoActivate},
+        {"mouse activate, password dialog up", WM_MOUSEACTIVATE, 0, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN), true,
+         Outcome::NoActivate},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const HWND window = OpenCover(where, rest);
         saver->passwordDialogActive = c.passwordDialogUp;
-        const WPARAM wParam = c.message == WM_SETCURSOR ? reinterpret_cast<WPARAM>(window) : c.wParam;
+        const bool windowInWParam = c.message == WM_SETCURSOR || c.message == WM_MOUSEACTIVATE;
+        const WPARAM wParam = windowInWParam ? reinterpret_cast<WPARAM>(window) : c.wParam;
         const LRESULT defaultResult =
             c.outcome == Outcome::Default ? DefWindowProcA(window, c.message, wParam, c.lParam) : 0;
 
         const LRESULT result = SendMessageA(window, c.message, wParam, c.lParam);
 
-        EXPECT_EQ(c.outcome == Outcome::Default ? defaultResult : 0, result);
+        const LRESULT expected = c.outcome == Outcome::Default      ? defaultResult
+                                 : c.outcome == Outcome::NoActivate ? MA_NOACTIVATE
+                                                                    : 0;
+        EXPECT_EQ(expected, result);
         EXPECT_EQ(c.outcome != Outcome::Closes, IsWindow(saver->window) != FALSE) << "the saver window";
         if (c.message == WM_SETCURSOR) {
             EXPECT_EQ(c.passwordDialogUp, GetCursor() != nullptr);
@@ -598,6 +608,122 @@ TEST_F(MonitorCoverTest, ComparesTheMouseInSignedScreenCoordinates) {
             SendMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(m.x, m.y));
             EXPECT_EQ(m.closes, !IsWindow(saver->window));
         }
+    }
+}
+
+// What a further monitor's saver reports to the saver window: the input
+// message, for a mouse move with its point on the screen, which counts
+// against the one stored cursor position (on any monitor, also left of or
+// above the primary); nothing while the password dialog is up.
+TEST_F(MonitorCoverTest, TheSaverWindowWeighsInputReportedFromAnotherMonitor) {
+    const RECT right{1024, 0, 1824, 600};
+    const RECT left{-800, -100, 0, 500};
+    const struct {
+        const char* name;
+        RECT monitor;
+        POINT rest;
+        WPARAM input;
+        POINT at;
+        bool passwordDialogUp;
+        bool closes;
+    } cases[] = {
+        {"mouse at rest", right, {1300, 200}, WM_MOUSEMOVE, {1300, 200}, false, false},
+        {"mouse one pixel right", right, {1300, 200}, WM_MOUSEMOVE, {1301, 200}, false, true},
+        {"mouse one pixel up", right, {1300, 200}, WM_MOUSEMOVE, {1300, 199}, false, true},
+        {"mouse at rest left of and above the primary", left, {-300, -50}, WM_MOUSEMOVE, {-300, -50}, false, false},
+        {"mouse one pixel left there", left, {-300, -50}, WM_MOUSEMOVE, {-301, -50}, false, true},
+        {"mouse one pixel off, password dialog up", right, {1300, 200}, WM_MOUSEMOVE, {1301, 200}, true, false},
+        {"key", right, {1300, 200}, WM_KEYDOWN, {0, 0}, false, true},
+        {"key, password dialog up", right, {1300, 200}, WM_KEYDOWN, {0, 0}, true, false},
+        {"click", right, {1300, 200}, WM_LBUTTONDOWN, {0, 0}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenCover(c.monitor, c.rest);
+        saver->passwordDialogActive = c.passwordDialogUp;
+
+        const LRESULT result =
+            SendMessageA(saver->window, ScreenSaver::kMonitorInputMessage, c.input, MAKELPARAM(c.at.x, c.at.y));
+
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(c.closes, !IsWindow(saver->window));
+    }
+}
+
+// The preview lives in a host window of another process, whose DPI
+// awareness may differ from this program's: the window thread takes the
+// host's awareness before it makes the child (and asks the host's size),
+// the render thread the child's before it runs. Full screen changes nothing,
+// and a system without the functions still gets its preview.
+TEST(SaverDpiAwareness, ThePreviewsThreadsTakeTheAwarenessOfTheWindowsTheyWorkIn) {
+    const auto hostAwareness = reinterpret_cast<DPI_AWARENESS_CONTEXT>(0x1001);
+    const auto previewAwareness = reinterpret_cast<DPI_AWARENESS_CONTEXT>(0x1002);
+    struct Call {
+        bool take;  // SetThreadDpiAwarenessContext, else GetWindowDpiAwarenessContext
+        bool onWindowThread;
+        DPI_AWARENESS_CONTEXT awareness;
+        bool previewMade;
+    };
+    const struct {
+        const char* name;
+        SaverMode mode;
+        bool systemHasThem;
+        std::size_t calls;
+    } cases[] = {
+        {"preview", SaverMode::Preview, true, 4},
+        {"full screen", SaverMode::FullScreen, true, 0},
+        {"preview, system without the functions", SaverMode::Preview, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TestWindow host(10, 10, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+        const DWORD windowThread = GetCurrentThreadId();
+        std::mutex lock;
+        std::vector<Call> calls;
+        PacingSaver saver;
+        saver.mode = c.mode;
+        saver.parent = host.get();
+        saver.instance = GetModuleHandleA(nullptr);
+        saver.windowDpiAwareness = nullptr;
+        saver.setThreadDpiAwareness = nullptr;
+        if (c.systemHasThem) {
+            saver.windowDpiAwareness = [&](HWND window) {
+                const std::lock_guard<std::mutex> hold(lock);
+                const DPI_AWARENESS_CONTEXT awareness = window == host.get()     ? hostAwareness
+                                                        : window == saver.window ? previewAwareness
+                                                                                 : nullptr;
+                calls.push_back({false, GetCurrentThreadId() == windowThread, awareness, saver.window != nullptr});
+                return awareness;
+            };
+            saver.setThreadDpiAwareness = [&](DPI_AWARENESS_CONTEXT awareness) {
+                const std::lock_guard<std::mutex> hold(lock);
+                calls.push_back({true, GetCurrentThreadId() == windowThread, awareness, saver.window != nullptr});
+                return awareness;
+            };
+        }
+        saver.RegisterSaverClass();  // fails harmlessly when already registered
+        const HWND window = saver.CreateSaverWindow();
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(WaitUntil(saver.runStarted));
+        if (c.mode == SaverMode::Preview) {
+            RECT client{};
+            GetClientRect(window, &client);
+            EXPECT_EQ(300, client.right);
+            EXPECT_EQ(200, client.bottom);
+        }
+        DestroyWindow(window);
+        DiscardQuitMessage();
+
+        ASSERT_EQ(c.calls, calls.size());
+        if (c.calls == 0) continue;
+        // The window thread: the host's awareness asked and taken, before the preview is made.
+        EXPECT_TRUE(!calls[0].take && calls[0].onWindowThread && calls[0].awareness == hostAwareness &&
+                    !calls[0].previewMade);
+        EXPECT_TRUE(calls[1].take && calls[1].onWindowThread && calls[1].awareness == hostAwareness &&
+                    !calls[1].previewMade);
+        // The render thread: the preview's, before Run.
+        EXPECT_TRUE(!calls[2].take && !calls[2].onWindowThread && calls[2].awareness == previewAwareness);
+        EXPECT_TRUE(calls[3].take && !calls[3].onWindowThread && calls[3].awareness == previewAwareness);
     }
 }
 

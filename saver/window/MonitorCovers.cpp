@@ -47,10 +47,8 @@ void ScreenSaver::StartOtherMonitors() {
         others.push_back({r, UniqueWindow(CreateMonitorCover({r.left, r.top, r.right, r.bottom}))});
     if (others.empty()) return;
 
-    char program[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) program[0] = '\0';  // nothing starts: the covers show
-    otherMonitors_ = std::make_unique<MonitorProcesses>(program, window, std::move(others));
+    // Without its path nothing starts, and the covers show.
+    otherMonitors_ = std::make_unique<MonitorProcesses>(ThisProgramPath(), window, std::move(others));
     if (otherMonitors_->CoverEndedOrOverdue()) SetTimer(window, kMonitorWatchTimer, kMonitorWatchMs, nullptr);
 }
 
@@ -64,9 +62,7 @@ void ScreenSaver::WatchStartingSaver() {
 }
 
 HWND ScreenSaver::StartingSaverWindow() const {
-    if (!monitorTask) return nullptr;
-    // Window handles are 32-bit values that 64-bit Windows sign-extends.
-    return reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<LONG>(monitorTask->startedBy)));
+    return monitorTask ? WindowOfNumber(monitorTask->startedBy) : nullptr;
 }
 
 void ScreenSaver::ShowOnItsMonitor() {
@@ -128,6 +124,11 @@ LRESULT ScreenSaver::HandleCoverMessage(HWND cover, UINT message, WPARAM wParam,
     // Covers exist in full-screen mode only, so the saver window's answers
     // hold here as they are; only the mouse position is a cover's own.
     switch (message) {
+    case WM_MOUSEACTIVATE:
+        // As on a further monitor's saver window: a click leaves the
+        // activation, and with it the keyboard, where it is (with the
+        // password dialog while that is up).
+        return MA_NOACTIVATE;
     case WM_MOUSEMOVE:
         if (MouseAtRest(cover, lParam)) break;
         return HandleInput(message, wParam, lParam);

@@ -21,3 +21,8 @@ std::vector<ScreenRect> MonitorsToCover(const std::vector<MonitorArea>& monitors
     }
     return covers;
 }
+
+bool IsMonitorToCover(const ScreenRect& rect, const std::vector<MonitorArea>& monitors, const ScreenRect& saverWindow) {
+    const std::vector<ScreenRect> covers = MonitorsToCover(monitors, saverWindow);
+    return std::find(covers.begin(), covers.end(), rect) != covers.end();
+}

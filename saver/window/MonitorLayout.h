@@ -20,3 +20,7 @@ struct MonitorArea {
 // rectangles, monitors lying wholly inside the saver window (a mirror of the
 // primary) and repeats of a rectangle already listed.
 std::vector<ScreenRect> MonitorsToCover(const std::vector<MonitorArea>& monitors, const ScreenRect& saverWindow);
+
+// Whether rect is one of the monitors that the saver window saverWindow
+// leaves to a saver of their own: what a monitor's saver may be told to serve.
+bool IsMonitorToCover(const ScreenRect& rect, const std::vector<MonitorArea>& monitors, const ScreenRect& saverWindow);

@@ -9,8 +9,11 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "Handles.h"
 #include "MonitorLayout.h"
 
@@ -18,6 +21,26 @@
 // run out on the way, the monitors listed so far (the enumeration is the
 // system's, and nothing may unwind through it).
 std::vector<MonitorArea> DisplayMonitors();
+
+// The full path of this program's file, of any length; empty should the
+// system not give it. Wide: the A form turns a character outside the code
+// page into "?", and a program under such a folder could start nothing.
+std::wstring ThisProgramPath();
+
+// Whether window is the full-screen saver window ("WindowsScreenSaverClass")
+// of a process that runs this program's very file.
+bool IsSaverWindowOfThisProgram(HWND window);
+
+// Whether task comes from a saver that this program could have started: its
+// window is a saver window of this program, and its monitor one that the
+// saver leaves to a saver of its own. Anything else is a forged line.
+bool IsTaskOfThisProgram(const MonitorTask& task);
+
+// The window a window number of a command line names; window handles are
+// 32-bit values that 64-bit Windows sign-extends.
+inline HWND WindowOfNumber(std::uint32_t number) {
+    return reinterpret_cast<HWND>(static_cast<LONG_PTR>(static_cast<LONG>(number)));
+}
 
 class MonitorProcesses {
 public:
@@ -31,10 +54,15 @@ public:
     };
 
     // Starts program (this program's path) once per monitor, reporting to
-    // saverWindow. A monitor whose saver cannot be started is covered at once.
-    MonitorProcesses(const char* program, HWND saverWindow, std::vector<Monitor> monitors);
-    // Waits a little for the savers that were asked to end, ends the rest
-    // with the job, and only then takes the covers away.
+    // saverWindow. A monitor whose saver cannot be started, or cannot be put
+    // into the job, is covered at once; such a saver is ended before it runs.
+    // (joinJob: AssignProcessToJobObject, or a test's stand-in for it.)
+    using JoinJob = std::function<BOOL(HANDLE job, HANDLE process)>;
+    MonitorProcesses(const std::wstring& program, HWND saverWindow, std::vector<Monitor> monitors,
+                     const JoinJob& joinJob = AssignProcessToJobObject);
+    // Ends at once the savers that have not shown their window, waits a
+    // little for the others, which were asked to end, ends the rest with the
+    // job, and only then takes the covers away.
     ~MonitorProcesses();
     MonitorProcesses(const MonitorProcesses&) = delete;
     MonitorProcesses& operator=(const MonitorProcesses&) = delete;
@@ -46,6 +74,12 @@ public:
     bool CoverEndedOrOverdue();
     // Asks every saver to end, as the saver window's own end does.
     void Close() const;
+
+    // Seam for tests: how the end waits up to ms for the savers that were
+    // asked to end.
+    using AwaitEnd = std::function<void(const std::vector<HANDLE>& processes, DWORD ms)>;
+    AwaitEnd awaitEnd = AwaitAll;
+    static void AwaitAll(const std::vector<HANDLE>& processes, DWORD ms);
 
 private:
     struct Started {

@@ -3,6 +3,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <optional>
 
@@ -50,6 +52,10 @@ UniquePowerNotification RegisterDisplayState(HWND window) {
     if (registerNotification == nullptr) return {};
     return UniquePowerNotification(registerNotification(window, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE));
 }
+
+// A size for CreateWindowEx: the monitors it is asked for are real, so
+// never beyond an int; should one be, the largest the system takes.
+int WindowLength(std::int64_t length) { return static_cast<int>(std::min<std::int64_t>(length, INT_MAX)); }
 
 // GetDpiForMonitor of shcore.dll (Windows 8.1 on), asked for the effective DPI.
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR monitor, int type, UINT* dpiX, UINT* dpiY);
@@ -108,6 +114,30 @@ UINT DpiOfWindow(HWND window) {
     return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSX));
 }
 
+WindowDpiAwarenessFn SystemWindowDpiAwareness() {
+    return User32Function<WindowDpiAwarenessFn>("GetWindowDpiAwarenessContext");
+}
+
+SetThreadDpiAwarenessFn SystemSetThreadDpiAwareness() {
+    return User32Function<SetThreadDpiAwarenessFn>("SetThreadDpiAwarenessContext");
+}
+
+void ScreenSaver::TakeDpiAwarenessOf(HWND other) const {
+    if (!windowDpiAwareness || !setThreadDpiAwareness) return;
+    if (const DPI_AWARENESS_CONTEXT awareness = windowDpiAwareness(other)) setThreadDpiAwareness(awareness);
+}
+
+namespace {
+
+// The preview's render thread: it sizes and draws the window in the
+// window's own coordinates.
+DWORD WINAPI PreviewRenderThreadProc(void* parameter) {
+    currentSaver->TakeDpiAwarenessOf(currentSaver->window);
+    return RenderThreadProc(parameter);
+}
+
+}  // namespace
+
 bool ScreenSaver::RegisterSaverClass() const {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = SaverWindowProc;
@@ -128,13 +158,16 @@ HWND ScreenSaver::CreateSaverWindow() const {
     if (monitorTask) {
         const PixelRect& r = monitorTask->monitor;
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMonitorClass, nullptr, WS_POPUP, r.left, r.top,
-                               r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
+                               WindowLength(r.Width()), WindowLength(r.Height()), nullptr, nullptr, instance, nullptr);
     }
     if (mode == SaverMode::FullScreen) {
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kFullScreenClass, nullptr, WS_POPUP, 0, 0,
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
                                instance, nullptr);
     }
+    // A thread with the default hosting behaviour makes no child of another
+    // awareness under a parent; the host's size is then in its coordinates.
+    TakeDpiAwarenessOf(parent);
     RECT client{};
     GetClientRect(parent, &client);
     return CreateWindowExA(0, kPreviewClass, nullptr, WS_CHILD, 0, 0, client.right, client.bottom, parent, nullptr,
@@ -227,7 +260,9 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         presentBatch_.SetRefreshPeriod(RefreshPeriodMs(DisplayHertz(window)));
         surfaceReady.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         DWORD threadId = 0;
-        renderThread.reset(CreateThread(nullptr, 0, RenderThreadProc, this, 0, &threadId));
+        renderThread.reset(CreateThread(nullptr, 0,
+                                        mode == SaverMode::Preview ? PreviewRenderThreadProc : RenderThreadProc, this,
+                                        0, &threadId));
         if (!renderThread) return -1;
         break;
     }

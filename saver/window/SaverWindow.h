@@ -17,3 +17,10 @@ LRESULT CALLBACK MonitorCoverProc(HWND cover, UINT message, WPARAM wParam, LPARA
 // The DPI of the monitor a window is on: GetDpiForWindow where the system has
 // it, else GetDpiForMonitor, else the screen's LOGPIXELSX.
 UINT DpiOfWindow(HWND window);
+
+// GetWindowDpiAwarenessContext and SetThreadDpiAwarenessContext of user32
+// (Windows 10 1607 on), or null.
+using WindowDpiAwarenessFn = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND window);
+using SetThreadDpiAwarenessFn = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT context);
+WindowDpiAwarenessFn SystemWindowDpiAwareness();
+SetThreadDpiAwarenessFn SystemSetThreadDpiAwareness();

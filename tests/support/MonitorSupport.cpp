@@ -144,6 +144,9 @@ BOOL CALLBACK MatchMonitorWindow(HWND window, LPARAM data) {
 SaverOnEveryMonitor::SaverOnEveryMonitor(const std::string& program)
     : monitors_(Monitors()), primary_(program, "/s"), windows_(monitors_.size()), processes_(monitors_.size()) {}
 
+SaverOnEveryMonitor::SaverOnEveryMonitor(const std::wstring& program)
+    : monitors_(Monitors()), primary_(program, L"/s"), windows_(monitors_.size()), processes_(monitors_.size()) {}
+
 bool SaverOnEveryMonitor::WaitUntilShown() {
     saverWindow_ = primary_.WaitForWindow(kFullScreenClass);
     if (saverWindow_ == nullptr) {

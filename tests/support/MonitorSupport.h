@@ -62,6 +62,8 @@ constexpr char kFullScreenClass[] = "WindowsScreenSaverClass";
 class SaverOnEveryMonitor {
 public:
     explicit SaverOnEveryMonitor(const std::string& program);
+    // A program whose path may hold any character.
+    explicit SaverOnEveryMonitor(const std::wstring& program);
     // Waits for the saver window in the foreground and, over each other
     // monitor, a window of a saver of its own, shown above the black cover.
     // False, with the reason in failure(), when one of them does not come.

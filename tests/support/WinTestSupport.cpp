@@ -119,6 +119,15 @@ std::wstring Wide(const char* utf8) {
     return text;
 }
 
+std::wstring WideFromAnsi(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (length <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+    wide.resize(static_cast<std::size_t>(length - 1));
+    return wide;
+}
+
 std::wstring WindowTextW(HWND window) {
     wchar_t text[1024] = {};
     GetWindowTextW(window, text, 1024);
@@ -258,16 +267,33 @@ TempDirectory::TempDirectory() {
     CreateDirectoryA(path_.c_str(), nullptr);
 }
 
-TempDirectory::~TempDirectory() {
-    WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((path_ + "*").c_str(), &found);
+namespace {
+
+// Deletes a folder (path with a trailing backslash) with everything in it.
+void DeleteTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((path_ + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                DeleteTree(folder + name + L"\\");
+            else
+                DeleteFileW((folder + name).c_str());
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(path_.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+TempDirectory::~TempDirectory() { DeleteTree(WideFromAnsi(path_)); }
+
+std::wstring TempDirectory::MakeFolder(const std::wstring& name) const {
+    const std::wstring folder = WideFromAnsi(path_) + name + L"\\";
+    return CreateDirectoryW(folder.c_str(), nullptr) ? folder : std::wstring();
 }
 
 void TempDirectory::Copy(const std::string& source, const std::string& name) const {
@@ -460,6 +486,17 @@ ChildProcess::ChildProcess(const std::string& program, const std::string& argume
                         folder.empty() ? nullptr : folder.c_str(), &startup, &info_)) {
         info_ = {};
         ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
+    }
+}
+
+ChildProcess::ChildProcess(const std::wstring& program, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info_)) {
+        info_ = {};
+        ADD_FAILURE() << "cannot start a program: error " << GetLastError();
     }
 }
 

@@ -71,6 +71,9 @@ std::string WindowNumber(HWND window);
 // Milliseconds between two QueryPerformanceCounter readings (for benchmarks).
 double ElapsedMilliseconds(LARGE_INTEGER from, LARGE_INTEGER to);
 
+// A text in the ANSI code page as wide text.
+std::wstring WideFromAnsi(const std::string& text);
+
 // A UTF-8 text of the test source as the wide text a window holds. Compare
 // Japanese texts this way: the A functions give them in the code page.
 std::wstring Wide(const char* utf8);
@@ -141,6 +144,9 @@ public:
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
     const std::string& path() const { return path_; }  // with trailing backslash
+    // Makes a folder of that name inside, which may hold any character;
+    // its path with a trailing backslash, or empty when it cannot be made.
+    std::wstring MakeFolder(const std::wstring& name) const;
     // Copies a file into the folder under the given name.
     void Copy(const std::string& source, const std::string& name) const;
     void Write(const std::string& name, const std::string& content) const;
@@ -252,6 +258,8 @@ class ChildProcess {
 public:
     // In the current folder of this process unless folder names another.
     ChildProcess(const std::string& program, const std::string& arguments, const std::string& folder = {});
+    // A program whose path may hold any character.
+    ChildProcess(const std::wstring& program, const std::wstring& arguments);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
