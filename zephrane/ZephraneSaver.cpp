@@ -38,13 +38,14 @@ void ZephraneSaver::Fly(UniqueBitmap picture) {
     StartFrameTimer(FramePeriodOfSpeed(settings.speed));
 
     for (;;) {
-        {
+        // A frame that no present would show (the next is due already) is not drawn.
+        if (!NextStepDue()) {
             BufferDraw buffer(*this);
             composer.Compose(buffer.dc(), grid, tiles.tiles());
-            tiles.Advance();
             const WindowDraw window(*this);
             BitBlt(window.dc(), 0, 0, size.cx, size.cy, buffer.dc(), 0, 0, SRCCOPY);
         }
+        tiles.Advance();
         WaitNextFrame();
     }
 }
