@@ -33,7 +33,7 @@ void MorvexSaver::LayOutPicture(HBITMAP desktop, SIZE size, const TileGrid& grid
 }
 
 void MorvexSaver::Slide(TileSlide slide, const TileGrid& grid) {
-    StartFrameTimer(10 - settings.speed);
+    StartFrameTimer(FineStepPeriodOfSpeed(settings.speed));
     while (!slide.Done()) {
         {
             const BufferDraw buffer(*this);
@@ -68,7 +68,7 @@ void MorvexSaver::PlayPuzzle(UniqueBitmap desktop) {
     // The preview's slides keep their one pixel a step.
     SlidingPuzzle puzzle(grid, random, mode == SaverMode::Preview ? DisplayScale{} : scale);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-    const DWORD pause = 110 - 10 * settings.speed;
+    const DWORD pause = SlidePauseOfSpeed(settings.speed);
 
     if (!puzzle.CanMove()) {
         // Too few cells for a move that does not take back the last one: the

@@ -1,6 +1,7 @@
 #include "OrvalisSaver.h"
 
 #include <new>
+#include <utility>
 
 #include "LinkLabel.h"
 #include "SettingControls.h"
@@ -25,7 +26,10 @@ void OrvalisSaver::Run() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     StartFrameTimer(FramePeriodOfSpeed(settings.speed));
     for (;;) {
-        DrawFrame();
+        if (NextStepDue())
+            SkipFrame();
+        else
+            DrawFrame();
         WaitNextFrame();
     }
 }
@@ -55,18 +59,31 @@ UniqueRegion OrvalisSaver::CreateSpotRegion(const Spot& spot) const {
     return UniqueRegion(CreatePolygonRgn(points, outline.pointCount, WINDING));
 }
 
+void OrvalisSaver::AddUpdateRectangles(HRGN area) const {
+    for (const Spot& spot : animation.spots()) {
+        const SpotRect rect = DirtyRect(spot, animation.field());
+        const UniqueRegion spotArea(CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom));
+        CombineRgn(area, area, spotArea.get(), RGN_OR);
+    }
+}
+
+void OrvalisSaver::SkipFrame() {
+    if (!skippedArea_) skippedArea_.reset(CreateRectRgn(0, 0, 0, 0));
+    AddUpdateRectangles(skippedArea_.get());
+    animation.Advance();
+}
+
 void OrvalisSaver::DrawFrame() {
     const SpotField& field = animation.field();
     const int combine = settings.combinationType == 0 ? RGN_OR : RGN_XOR;
     const UniqueRegion shapes(CreateRectRgn(0, 0, 0, 0));
-    const UniqueRegion dirty(CreateRectRgn(0, 0, 0, 0));
+    UniqueRegion dirty = std::move(skippedArea_);
+    if (!dirty) dirty.reset(CreateRectRgn(0, 0, 0, 0));
     for (const Spot& spot : animation.spots()) {
         const UniqueRegion shape = CreateSpotRegion(spot);
         CombineRgn(shapes.get(), shapes.get(), shape.get(), combine);
-        const SpotRect rect = DirtyRect(spot, field);
-        const UniqueRegion area(CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom));
-        CombineRgn(dirty.get(), dirty.get(), area.get(), RGN_OR);
     }
+    AddUpdateRectangles(dirty.get());
     animation.Advance();
 
     const RECT all{0, 0, field.width, field.height};

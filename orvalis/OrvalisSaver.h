@@ -27,6 +27,10 @@ public:
     // One frame: shows the spots in their current places in the back buffer
     // and, inside the spots' update rectangles, in the window; then moves them.
     void DrawFrame();
+    // A frame that no present would show (the next one is due already): the
+    // spots move, and their update rectangles join the next frame drawn, so
+    // that it erases the shapes the window still shows.
+    void SkipFrame();
 
     OrvalisSettings settings;
     UniqueBitmap desktopImage;
@@ -34,6 +38,9 @@ public:
 
 private:
     void InitDialog();
+    void AddUpdateRectangles(HRGN area) const;
     void ReadDialog();
     void KeepOneShapeChecked();
+
+    UniqueRegion skippedArea_;  // the update rectangles of the frames skipped since the last drawn
 };

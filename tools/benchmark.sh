@@ -24,7 +24,8 @@
 # --side-by-side measures only the second table (no benchmark programs);
 # --savers limits both tables to the savers named; --compare LABEL=PATH (may
 # be repeated) measures another build of a saver program as one more row of
-# the second table, in the same run (a before and after). BENCHMARK_SHOTS=DIR
+# the second table, in the same run (a before and after); LABEL=PATH,NAME=N,...
+# runs it with those DWORD values in its settings key (Vadi's Speed=9, say). BENCHMARK_SHOTS=DIR
 # in the environment keeps a screenshot of every run at the end of its window.
 #
 # How the CPU share is read: every program here is a Linux process (the
@@ -128,13 +129,18 @@ restore_desktop() { "$root_picture" "$desktop" >/dev/null; }
 
 # Runs a saver program at default settings with /s and measures it: for the
 # first table (its own process) and for the side-by-side one (with
-# wineserver and X). LABEL names the row.
+# wineserver and X). LABEL names the row; VALUES, a list of NAME=N separated
+# by commas, are set in its settings key.
 measure_saver() {
-  local label=$1 program=$2 size=$3 out=$4 run pid launcher parts own
-  local name
+  local label=$1 program=$2 size=$3 out=$4 values=${5:-} run pid launcher parts own
+  local name value
   name=$(basename "$program" .scr)
   # Default settings: with no key the savers use their defaults.
   WINEPREFIX=$prefix WINEDEBUG=-all wine reg delete "$settings_base\\$name" /f >/dev/null 2>&1 || true
+  for value in ${values//,/ }; do
+    WINEPREFIX=$prefix WINEDEBUG=-all wine reg add "$settings_base\\$name" /v "${value%%=*}" /t REG_DWORD \
+      /d "${value#*=}" /f >/dev/null 2>&1
+  done
   local shares=""
   for ((run = 1; run <= runs; run++)); do
     echo "  $label /s, run $run" >&2
@@ -238,8 +244,11 @@ measure_on_display() {
     measure_saver "$saver" "$PWD/$(find "$build" -name "$saver.scr" -not -path '*/tests/*' | head -n1)" "$size" "$out"
     if [ -n "${peer[$saver]:-}" ]; then measure_hack "${peer[$saver]}" "$size" "$out"; fi
   done
+  local spec path
   for item in "${compare[@]}"; do
-    measure_saver "${item%%=*}" "$(realpath "${item#*=}")" "$size" "$out"
+    spec=${item#*=}
+    path=${spec%%,*}
+    measure_saver "${item%%=*}" "$(realpath "$path")" "$size" "$out" "${spec#"$path"}"
   done
 }
 

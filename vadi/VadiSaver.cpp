@@ -143,7 +143,7 @@ void VadiSaver::GenerateVadi() {
     }
     PresentAll(nullptr);
 
-    StartFrameTimer(static_cast<DWORD>(10 - settings.speed));
+    StartFrameTimer(FineStepPeriodOfSpeed(settings.speed));
     VadiSegment segment{};
     while (maze.GrowSegment(random, segment)) {
         {
@@ -164,7 +164,7 @@ void VadiSaver::WalkVadi() {
     }
     PresentRect(0, 0, w, w, nullptr);
 
-    StartFrameTimer(static_cast<DWORD>(100 - 10 * settings.speed));
+    StartFrameTimer(WalkerStepPeriodOfSpeed(settings.speed));
     VadiWalker walker(maze);
     while (!walker.Finished()) {
         const VadiStep step = walker.Step();

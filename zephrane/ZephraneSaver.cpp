@@ -37,18 +37,19 @@ void ZephraneSaver::Fly(UniqueBitmap picture) {
     StartFrameTimer(FramePeriodOfSpeed(settings.speed));
 
     for (;;) {
-        bool composed = false;
-        if (frameBuffer) {
-            const DirectPixels frame(*this);
-            composed = composer.ComposeInto(frame.rows(), grid, tiles.tiles());
-        }
-        {
+        // A frame that no present would show (the next is due already) is not drawn.
+        if (!NextStepDue()) {
+            bool composed = false;
+            if (frameBuffer) {
+                const DirectPixels frame(*this);
+                composed = composer.ComposeInto(frame.rows(), grid, tiles.tiles());
+            }
             BufferDraw buffer(*this);
             if (!composed) composer.Compose(buffer.dc(), grid, tiles.tiles());
-            tiles.Advance();
             const WindowDraw window(*this);
             BitBlt(window.dc(), 0, 0, size.cx, size.cy, buffer.dc(), 0, 0, SRCCOPY);
         }
+        tiles.Advance();
         WaitNextFrame();
     }
 }

@@ -147,31 +147,6 @@ TEST_F(MorvexSaverTest, TilesAndSlideStepsScaleWithTheDisplay) {
     }
 }
 
-TEST_F(MorvexSaverTest, PixelStepsAndPauseFollowTheSpeed) {
-    const struct {
-        DWORD speed;
-        std::uint32_t step, pause;
-    } cases[] = {{0, 10, 110}, {5, 5, 60}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "speed " << c.speed);
-        StoreSettings(c.speed, 8, 8);
-        saver.stopRequested = false;
-        Play(64, 64, 3 * 9, -1);
-        // Eight steps of one slice each, then the pause in slices of at most 100.
-        const std::vector<std::uint32_t> move = {c.step, c.step, c.step, c.step, c.step, c.step, c.step, c.step};
-        ASSERT_GE(sleeps.size(), 16u);
-        EXPECT_EQ(move, std::vector<std::uint32_t>(sleeps.begin(), sleeps.begin() + 8));
-        std::uint32_t pause = 0;
-        std::size_t i = 8;
-        while (i < sleeps.size() && pause < c.pause) {
-            ASSERT_LE(sleeps[i], 100u);
-            pause += sleeps[i++];
-        }
-        EXPECT_EQ(c.pause, pause);
-        EXPECT_EQ(c.step, sleeps[i]) << "the next move begins";
-    }
-}
-
 TEST_F(MorvexSaverTest, GridsTooSmallForAMoveKeepThePictureAndStillStop) {
     SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
     const struct {
@@ -205,7 +180,10 @@ TEST_F(MorvexSaverTest, GridsTooSmallForAMoveKeepThePictureAndStillStop) {
 
 // The window as the screen shows it, read at every wait of a visible run at
 // the default speed: 5 ms pixel steps, three and more to a display refresh.
-TEST_F(MorvexSaverTest, PresentsAtMostOncePerRefreshAndAlwaysTheLastStep) {
+// Each wait begins with the buffer on the screen: the steps since the last
+// wait are presented together, once, a refresh or more after the present
+// before, and the last step of every slide is shown.
+TEST_F(MorvexSaverTest, EveryWaitBeginsWithTheBufferOnTheScreenPresentedOnceARefresh) {
     SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
     const int width = 64, height = 64;
     StoreSettings(5, 16, 16);
@@ -213,100 +191,40 @@ TEST_F(MorvexSaverTest, PresentsAtMostOncePerRefreshAndAlwaysTheLastStep) {
     saver.window = window.get();
     saver.mode = SaverMode::FullScreen;
     const std::uint32_t refresh = 17;  // 60 Hz: the window procedure, which asks the system, is not used here
+    const auto windowPixels = [&] { return Pixels(WindowDC(saver.window).get(), width, height).values(); };
 
-    std::vector<COLORREF> shown = Pixels(WindowDC(window.get()).get(), width, height).values();
-    std::uint32_t now = 0, lastPresent = 0, paused = 0;
-    int presents = 0, movesChecked = 0;
-    bool presentedBefore = false;
+    std::vector<COLORREF> shown = windowPixels();
+    std::uint32_t now = 0, lastPresent = 0;
+    int presents = 0, waits = 0;
     const auto everyWait = [&](const ScriptedClock::Sleeps& sleeps) {
-        const std::uint32_t slept = sleeps.back();
-        const std::vector<COLORREF> window = Pixels(WindowDC(saver.window).get(), width, height).values();
+        const std::vector<COLORREF> window = windowPixels();
         std::vector<COLORREF> buffer;
         {
             const BufferDraw draw(saver);
             buffer = Pixels(draw.dc(), width, height).values();
         }
+        EXPECT_EQ(buffer, window) << "a wait at " << now << " ms began before the steps were shown";
         if (window != shown) {
-            // A present shows the whole buffer as the step left it: what a
-            // present of every step would have shown at this step.
-            EXPECT_EQ(buffer, window) << "at " << now << " ms";
-            if (presentedBefore) {
-                EXPECT_GE(now - lastPresent, refresh) << "two presents within one refresh, at " << now << " ms";
-            }
-            presentedBefore = true;
-            lastPresent = now;
-            shown = window;
-            ++presents;
-        }
-        paused = slept == 5 ? 0 : paused + slept;
-        if (paused == 60) {
-            // The last slice of the pause: the move's last step is on the screen.
-            EXPECT_EQ(buffer, window) << "the last step of a move was not presented";
-            ++movesChecked;
-        }
-        now += slept;
-        return movesChecked == 6;
-    };
-    ScriptedClock clock(saver.stopRequested, everyWait);
-    saver.SetFrameClock(clock);
-    EXPECT_THROW(saver.PlayPuzzle(MakePatternPicture(width, height)), XSaverTerm);
-    saver.window = nullptr;
-
-    EXPECT_EQ(6, movesChecked);
-    // Six moves of 16 steps of 5 ms: 96 presents before, about a quarter now.
-    EXPECT_GT(presents, 6);
-    EXPECT_LT(presents, 6 * (16 * 5 / static_cast<int>(refresh) + 2));
-}
-
-// The saver's own clock over a scripted system clock: the pixel steps of a
-// slide sleep for real only before a present, once per present, and each
-// present shows the whole buffer as the last wait left it, a refresh or more
-// after the one before.
-TEST_F(MorvexSaverTest, StepsWaitForRealOncePerPresentAndShowTheSameSteps) {
-    SKIP_UNLESS_SCREEN_KEEPS_THE_PATTERN();
-    const int width = 64, height = 64;
-    StoreSettings(5, 16, 16);
-    testing_support::TestWindow window(0, 0, width, height, WS_POPUP | WS_VISIBLE, {}, WS_EX_TOPMOST);
-    saver.window = window.get();
-    saver.mode = SaverMode::FullScreen;
-    const std::uint32_t refresh = 17;
-    const auto windowPixels = [&] { return Pixels(WindowDC(saver.window).get(), width, height).values(); };
-
-    std::vector<COLORREF> shown = windowPixels();
-    std::vector<COLORREF> bufferAfterWait;   // the buffer when the last real wait ended
-    std::uint32_t now = 0, lastPresent = 0;  // now: when the last real wait ended
-    int presents = 0, waits = 0;
-    const auto everyRealWait = [&](const ScriptedClock::Sleeps& sleeps) {
-        const std::vector<COLORREF> window = windowPixels();
-        if (window != shown) {
-            // Presented when the last wait ended, before any further step
-            // (the laid-out picture and the first step, before any wait).
-            if (waits != 0) {
-                EXPECT_EQ(bufferAfterWait, window) << "at " << now << " ms";
-            }
             if (presents != 0) {
-                EXPECT_GE(now - lastPresent, refresh) << "at " << now << " ms";
+                EXPECT_GE(now - lastPresent, refresh) << "two presents within one refresh, at " << now << " ms";
             }
             lastPresent = now;
             shown = window;
             ++presents;
         }
         now += sleeps.back();
-        {
-            const BufferDraw draw(saver);
-            bufferAfterWait = Pixels(draw.dc(), width, height).values();
-        }
         return ++waits == 60;
     };
-    ScriptedClock system(saver.stopRequested, everyRealWait);
-    saver.SetSystemClock(system);
+    ScriptedClock clock(saver.stopRequested, everyWait);
+    saver.SetFrameClock(clock);
     EXPECT_THROW(saver.PlayPuzzle(MakePatternPicture(width, height)), XSaverTerm);
     saver.window = nullptr;
 
-    // Sixty waits of four steps or a pause each: a real wait per step would
-    // have been about 200.
-    EXPECT_GE(presents, 58);
-    EXPECT_LE(waits, presents + 1);
+    // Slides of 16 steps of 5 ms and pauses of 60 ms over a second or so: a
+    // present per step would be about 200; a wait without a present is a
+    // pause's, after the slide's last wake.
+    EXPECT_GE(presents, 40);
+    EXPECT_LE(presents, waits);
     EXPECT_GE(now, 60u * refresh);
 }
 

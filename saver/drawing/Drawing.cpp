@@ -1,7 +1,5 @@
 #include "ScreenSaver.h"
 
-#include <algorithm>
-
 #include "DesktopPicture.h"
 
 BITMAPINFO TopDown32BitFormat(int width, int height) {
@@ -48,7 +46,6 @@ HDC ScreenSaver::BeginWindowDraw() { return BeginWindowContext(false); }
 HDC ScreenSaver::BeginWindowCopy() { return BeginWindowContext(true); }
 
 HDC ScreenSaver::BeginWindowContext(bool copyOnly) {
-    pacer_.CatchUp();  // before the lock is taken: it may wait
     Lock();
     // A copy from the buffer sets nothing in the context (the buffer's hooks
     // take back what they set), so it need not be reset on release: under
@@ -134,20 +131,13 @@ void ScreenSaver::PresentAll(HDC target) {
 }
 
 void ScreenSaver::PresentChanged(int x, int y, int width, int height) {
-    if (presentBatch_.Add({x, y, x + width, y + height}, pacer_.Now(), framePeriod())) FlushPresents();
-}
-
-void ScreenSaver::PauseAfterSteps(DWORD ms) {
-    if (!presentBatch_.Pending()) return InterruptibleSleep(ms);
-    const DWORD hold = std::min<DWORD>(ms, presentBatch_.TimeUntilDue(pacer_.Now()));
-    if (hold != 0) InterruptibleSleep(hold);
-    FlushPresents();
-    if (ms != hold || hold == 0) InterruptibleSleep(ms - hold);
+    presentBatch_.Add({x, y, x + width, y + height});
+    if (!pacer_.PresentsAtEndOfWake()) FlushPresents();
 }
 
 void ScreenSaver::FlushPresents() {
     if (!presentBatch_.Pending()) return;
-    const ChangedRect changed = presentBatch_.Take(pacer_.Now());
+    const ChangedRect changed = presentBatch_.Take();
     PresentRect(changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top, nullptr);
 }
 

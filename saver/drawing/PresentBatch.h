@@ -1,13 +1,8 @@
 #pragma once
-// Presents no more often than the display shows them. A render loop paced at
-// a frame period shorter than one display refresh would copy to the window
-// several times per refresh, of which the screen shows only the last. The
-// loop adds each rectangle it changed; they reach the window together, as one
-// rectangle, once a refresh period has passed since the last present, and
-// at the latest a refresh after the last present when the loop pauses.
-// In a loop that does not wait (period 0) or is paced at a refresh period or
-// slower, each rectangle reaches the window as soon as it is added: every
-// frame is presented. Platform-free.
+// The rectangles a render loop changed since its last present, taken
+// together. A paced loop presents them once per wake of its frame pacer, as
+// one rectangle (FramePacer::PresentsAtEndOfWake); a loop that does not wait
+// presents each as soon as it is added. Platform-free.
 
 #include <cstdint>
 
@@ -23,29 +18,13 @@ std::uint32_t RefreshPeriodMs(std::uint32_t hertz);
 
 class PresentBatch {
 public:
-    explicit PresentBatch(std::uint32_t refreshPeriodMs = RefreshPeriodMs(0)) : refreshPeriodMs_(refreshPeriodMs) {}
-
-    void SetRefreshPeriod(std::uint32_t ms) { refreshPeriodMs_ = ms; }
-    std::uint32_t refreshPeriod() const { return refreshPeriodMs_; }
-
-    // Adds a changed rectangle at tick count now, in a loop paced at
-    // framePeriodMs; true when what is pending should reach the window now.
-    bool Add(const ChangedRect& changed, std::uint32_t now, std::uint32_t framePeriodMs);
+    // Adds a changed rectangle; an empty one changes nothing.
+    void Add(const ChangedRect& changed);
     bool Pending() const { return pending_; }
-    // Whether the loop that added the last rectangle is paced faster than a
-    // refresh, so that its presents are held back and most of its steps are
-    // never shown by themselves.
-    bool HoldsBack() const { return holdsBack_; }
-    // How long from now until a refresh has passed since the last present.
-    std::uint32_t TimeUntilDue(std::uint32_t now) const;
-    // What is pending, as one rectangle, presented at now; nothing is pending after.
-    ChangedRect Take(std::uint32_t now);
+    // What is pending, as one rectangle; nothing is pending after.
+    ChangedRect Take();
 
 private:
-    std::uint32_t refreshPeriodMs_;
     ChangedRect changed_;
     bool pending_ = false;
-    bool holdsBack_ = false;
-    bool presentedBefore_ = false;
-    std::uint32_t lastPresent_ = 0;
 };

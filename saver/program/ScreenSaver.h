@@ -46,7 +46,6 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "DeferredWaitClock.h"
 #include "Drawing.h"
 #include "Handles.h"
 #include "PixelRect.h"
@@ -164,18 +163,14 @@ public:
     std::function<UINT(HWND)> windowDpi = DpiOfWindow;
     void StartFrameTimer(DWORD periodMs) { pacer_.StartFrameTimer(periodMs); }
     void WaitNextFrame() { pacer_.WaitNextFrame(); }
+    // Whether the step after the current one is due in this wake too, so
+    // that a loop which draws each frame whole can leave this one undrawn.
+    bool NextStepDue() const { return pacer_.NextStepDue(); }
     void InterruptibleSleep(DWORD ms) { pacer_.InterruptibleSleep(ms); }
     void CheckStop() { pacer_.CheckStop(); }
-    DWORD frameStart() const { return pacer_.frameStart(); }
     DWORD framePeriod() const { return pacer_.framePeriod(); }
-    // Seams for tests: the clock of the frame timer, in place of the
-    // DeferredWaitClock over the system's tick count and sleep; or a clock in
-    // place of the system's, under the DeferredWaitClock.
+    // Seam for tests: the clock of the frame timer, in place of the system's.
     void SetFrameClock(FrameClock& clock) { pacer_.SetClock(clock); }
-    void SetSystemClock(FrameClock& clock) {
-        renderClock_.SetRealClock(clock);
-        pacer_.SetClock(renderClock_);
-    }
 
     void Lock() { drawLock.Enter(); }
     void Unlock() { drawLock.Leave(); }
@@ -183,10 +178,6 @@ public:
     // --- Drawing (render thread; Paint and what it calls on the window thread) ---
     HDC BeginBufferDraw();
     void EndBufferDraw(HDC dc);
-    // Render thread only. Waits first until the real time has reached the
-    // loop's (DeferredWaitClock), so that what is drawn shows at its own
-    // time; a loop whose presents are held back therefore draws to the
-    // window only outside its buffer draws, as the wait must not hold drawLock.
     HDC BeginWindowDraw();
     void EndWindowDraw(HDC dc);
     SIZE GetClientSize() const;
@@ -215,14 +206,13 @@ public:
     void PresentRect(int x, int y, int width, int height, HDC target);
     void PresentAll(HDC target);
     // Presents a rectangle that the render loop changed in the back buffer.
-    // In a loop paced faster than the display refreshes, the changes since
-    // the last present reach the window together, at most once per refresh:
-    // at each refresh the screen shows what it would have shown otherwise.
+    // In a paced loop the changes of a wake of the frame pacer reach the
+    // window together, once, at the wake's end; in a loop that does not wait,
+    // each at once.
     void PresentChanged(int x, int y, int width, int height);
-    // InterruptibleSleep for a pause after a run of steps: what PresentChanged
-    // held back reaches the window within it, as soon as a refresh has passed
-    // since the last present, so the last step is always shown.
-    void PauseAfterSteps(DWORD ms);
+    // A pause after a run of steps, on the steps' schedule: what PresentChanged
+    // held back reaches the window first, so the last step is always shown.
+    void PauseAfterSteps(DWORD ms) { pacer_.PauseAfterSteps(ms); }
     // For an effect with nothing to draw (a window too small, no memory): the
     // window turns black, and the render thread answers a stop and nothing else.
     [[noreturn]] void ShowBlackUntilStopped();
@@ -307,17 +297,33 @@ private:
     // "VerifyScreenSavePwd".
     PasswordCheck CheckPassword();
 
-    class TickCountClock : public FrameClock {
+    // The system's clocks: the tick count and sleep, which move in timer
+    // ticks, and the performance counter, which does not.
+    class SystemClock : public FrameClock {
     public:
+        SystemClock() {
+            LARGE_INTEGER frequency{};
+            QueryPerformanceFrequency(&frequency);
+            countsPerSecond_ = frequency.QuadPart;
+        }
         std::uint32_t TickCount() override { return GetTickCount(); }
         void Sleep(std::uint32_t ms) override { ::Sleep(ms); }
+        std::uint32_t PreciseMicroseconds() override {
+            LARGE_INTEGER counter{};
+            QueryPerformanceCounter(&counter);
+            const LONGLONG counts = counter.QuadPart;
+            return static_cast<std::uint32_t>(counts / countsPerSecond_ * 1000000 +
+                                              counts % countsPerSecond_ * 1000000 / countsPerSecond_);
+        }
+
+    private:
+        LONGLONG countsPerSecond_ = 1;
     };
-    TickCountClock tickCountClock_;
+    SystemClock systemClock_;
     PresentBatch presentBatch_;
-    DeferredWaitClock renderClock_{tickCountClock_, [this] { return presentBatch_.HoldsBack(); }};
     DesktopSystem* desktopSystem_ = nullptr;  // null: the system's answers
     std::unique_ptr<MonitorProcesses> otherMonitors_;
-    FramePacer pacer_{renderClock_, stopRequested, &displayOff};
+    FramePacer pacer_{systemClock_, stopRequested, &displayOff, [this] { FlushPresents(); }};
 };
 
 // The one saver object of the program.

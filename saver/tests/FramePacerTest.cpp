@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -80,16 +81,101 @@ TEST_F(FramePacerTest, WaitNextFrameSleepsTheRestOfThePeriod) {
         clock.sleeps.clear();
         clock.SetTickCount(c.start);
         pacer.StartFrameTimer(c.period);
-        EXPECT_EQ(c.start, pacer.frameStart());
         EXPECT_EQ(c.period, pacer.framePeriod());
         clock.Advance(c.work);
 
         pacer.WaitNextFrame();
 
         EXPECT_EQ(c.slices, clock.sleeps);
-        // The next frame begins at the end of the wait, late frames are not made up.
-        EXPECT_EQ(clock.TickCount(), pacer.frameStart());
     }
+}
+
+// A loop of steps on the frame pacer: what each WaitNextFrame slept ("." when
+// it returned at once, the next step being due in the same wake; "-" when it
+// ended the wake without a sleep, the next step being late already), and how
+// often the wake ended (where the loop presents).
+struct PacedRun {
+    std::string waits;
+    int wakesEnded = 0;
+};
+
+PacedRun RunSteps(ScriptedClock& clock, FramePacer& pacer, int& wakesEnded, std::uint32_t period,
+                  const std::vector<std::uint32_t>& workMs) {
+    wakesEnded = 0;
+    PacedRun run;
+    pacer.StartFrameTimer(period);
+    for (std::uint32_t work : workMs) {
+        clock.Advance(work);
+        const std::size_t before = clock.sleeps.size();
+        const int wakesBefore = wakesEnded;
+        pacer.WaitNextFrame();
+        std::uint32_t slept = 0;
+        for (std::size_t i = before; i < clock.sleeps.size(); ++i) slept += clock.sleeps[i];
+        if (!run.waits.empty()) run.waits += ' ';
+        if (clock.sleeps.size() != before)
+            run.waits += std::to_string(slept);
+        else
+            run.waits += wakesEnded == wakesBefore ? "." : "-";
+    }
+    run.wakesEnded = wakesEnded;
+    return run;
+}
+
+TEST(FramePacerSchedule, StepsKeepTheirScheduleAndEachWakeWaitsOnce) {
+    const struct {
+        const char* name;
+        std::uint32_t period;
+        std::vector<std::uint32_t> work;  // each step's own time, in ms
+        const char* waits;
+        int wakesEnded;
+    } cases[] = {
+        {"a step slower than the period: the next wait is the shorter", 50, {80, 0, 0}, "- 20 50", 3},
+        {"more than the lag behind: the schedule starts again", 50, {180, 0}, "- 50", 2},
+        {"a refresh or longer: a wait per step", 20, {1, 1, 1}, "19 19 19", 3},
+        {"shorter than a refresh: the steps due run in one wake", 5, {0, 0, 0, 0, 0, 0, 0}, "17 . . 17 . . 17", 3},
+        // The presents at the end of a wake, a refresh apart however long its steps took.
+        {"shorter than a refresh, with work", 5, {2, 2, 2, 2, 2, 2}, "17 . . 17 . .", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> stop{false};
+        ScriptedClock clock(stop, ScriptedClock::Never());
+        int wakesEnded = 0;
+        FramePacer pacer(clock, stop, nullptr, [&] { ++wakesEnded; });
+        const PacedRun run = RunSteps(clock, pacer, wakesEnded, c.period, c.work);
+        EXPECT_EQ(c.waits, run.waits);
+        EXPECT_EQ(c.wakesEnded, run.wakesEnded);
+    }
+}
+
+TEST(FramePacerSchedule, OnlyTheLastStepDueInAWakeIsShownAndAPauseKeepsTheSchedule) {
+    std::atomic<bool> stop{false};
+    ScriptedClock clock(stop, ScriptedClock::Never());
+    FramePacer pacer(clock, stop);
+    pacer.StartFrameTimer(5);
+    EXPECT_FALSE(pacer.NextStepDue());
+    pacer.WaitNextFrame();  // to the refresh, 17 ms on: steps 1 to 3 are due
+    std::vector<bool> nextDue;
+    for (int step = 1; step <= 3; ++step) {
+        nextDue.push_back(pacer.NextStepDue());
+        pacer.WaitNextFrame();
+    }
+    EXPECT_EQ(std::vector<bool>({true, true, false}), nextDue);
+    EXPECT_EQ(Sleeps({17, 17}), clock.sleeps);  // at 17 ms, then to 34 for step 4 (due at 20)
+
+    // Steps 4 to 6 are due at the wake of 34 ms; after the last, the next
+    // period ends at 35 (the wake of 51), and a pause of 60 from there at 95.
+    for (int step = 4; step <= 6; ++step) pacer.WaitNextFrame();
+    pacer.PauseAfterSteps(60);
+    pacer.StartFrameTimer(5);
+    EXPECT_FALSE(pacer.NextStepDue());
+    EXPECT_EQ(1095u, clock.TickCount());
+    EXPECT_EQ(Sleeps({17, 17, 17, 44}), clock.sleeps);
+    // The next slide's steps are due from the pause's end; its first present
+    // is made at 98, the next a refresh later.
+    clock.Advance(3);
+    pacer.WaitNextFrame();
+    EXPECT_EQ(Sleeps({17, 17, 17, 44, 17}), clock.sleeps);
 }
 
 TEST_F(FramePacerTest, OverlongFrameStillChecksForStop) {
@@ -148,12 +234,14 @@ TEST_F(FramePacerTest, DisplayOffRestsInSlicesAtTheStopChecks) {
             EXPECT_THROW(call(), XSaverTerm);
         } else {
             EXPECT_NO_THROW(call());
-            // After a rest the frame timer starts afresh: no frames to catch up.
-            if (c.call == Call::CheckStop && c.offBefore) {
-                EXPECT_EQ(clock.TickCount(), pacer.frameStart());
-            }
         }
         EXPECT_EQ(c.slices, clock.sleeps);
+        // After a rest the schedule starts afresh: no frames to catch up.
+        if (!c.stops && c.call == Call::CheckStop && c.offBefore) {
+            clock.sleeps.clear();
+            pacer.WaitNextFrame();
+            EXPECT_EQ(Sleeps({50}), clock.sleeps);
+        }
         stop = false;
     }
 }

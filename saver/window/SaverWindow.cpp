@@ -257,7 +257,7 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         stopRequested = false;
         displayOff = false;
         displayStateNotification = RegisterDisplayState(window);
-        presentBatch_.SetRefreshPeriod(RefreshPeriodMs(DisplayHertz(window)));
+        pacer_.SetRefreshPeriod(RefreshPeriodMs(DisplayHertz(window)));
         surfaceReady.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         DWORD threadId = 0;
         renderThread.reset(CreateThread(nullptr, 0,

@@ -1,13 +1,19 @@
 #pragma once
 // The clocks that tests give a render loop (ScreenSaver::SetFrameClock).
 //
-// ScriptedClock: virtual time for a render loop under test. The tick count
-// moves only when the loop sleeps (and when the test says the loop worked),
-// every sleep is recorded, and once stopWhen holds for the sleeps so far the
+// ScriptedClock: virtual time for a render loop under test. Time moves only
+// when the loop sleeps (and when the test says the loop worked), every sleep
+// is recorded, and once stopWhen holds for the sleeps so far the
 // stop flag is raised, so the loop throws XSaverTerm at its next check.
 // stopWhen runs on the loop's thread at every sleep: it may also look at or
 // change what the test watches. With a real pause, each sleep also lasts that
 // many real milliseconds, so a render thread that waits does not spin.
+// Its timer is exact to the microsecond by default (as Wine's tick count and
+// sleep are to the millisecond); with Timer::Ticking it keeps Windows' own:
+// the tick count moves in ticks of 15.625 ms (by 15 and 16), a sleep of n > 0
+// ms ends at the first tick at or after n ms (a sleep of 1 lasts up to a
+// tick), a sleep of 0 only yields. The precise time (the performance
+// counter) is exact with either timer.
 //
 // RecordingClock: the real tick count and sleep, with every slice recorded.
 //
@@ -31,10 +37,13 @@ class ScriptedClock : public FrameClock {
 public:
     using Sleeps = testing_support::Sleeps;
     using StopWhen = std::function<bool(const Sleeps&)>;
+    enum class Timer { Exact, Ticking };
+    static constexpr std::uint64_t kTickMicroseconds = 15625;
 
     ScriptedClock(std::atomic<bool>& stopFlag, StopWhen stopWhen, std::uint32_t startTick = 1000,
-                  std::uint32_t realPauseMs = 0)
-        : stop_(stopFlag), stopWhen_(std::move(stopWhen)), now_(startTick), realPauseMs_(realPauseMs) {}
+                  std::uint32_t realPauseMs = 0, Timer timer = Timer::Exact)
+        : stop_(stopFlag), stopWhen_(std::move(stopWhen)), nowUs_(std::uint64_t{startTick} * 1000),
+          realPauseMs_(realPauseMs), timer_(timer) {}
 
     // Holds from the count-th sleep on; with onlyMs, counts only sleeps of
     // that length.
@@ -48,9 +57,16 @@ public:
         return [](const Sleeps&) { return false; };
     }
 
-    std::uint32_t TickCount() override { return now_; }
+    std::uint32_t TickCount() override {
+        const std::uint64_t now = nowUs_;
+        return static_cast<std::uint32_t>((timer_ == Timer::Ticking ? now / kTickMicroseconds * kTickMicroseconds : now) /
+                                          1000);
+    }
+    std::uint32_t PreciseMicroseconds() override { return static_cast<std::uint32_t>(nowUs_.load()); }
     void Sleep(std::uint32_t ms) override {
-        now_ += ms;
+        std::uint64_t wake = nowUs_ + std::uint64_t{ms} * 1000;
+        if (timer_ == Timer::Ticking && ms != 0) wake = (wake + kTickMicroseconds - 1) / kTickMicroseconds * kTickMicroseconds;
+        nowUs_ = wake;
         bool stopNow = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -63,8 +79,9 @@ public:
     }
 
     // Time passing without a sleep: the loop's own work, or a new start.
-    void Advance(std::uint32_t ms) { now_ += ms; }
-    void SetTickCount(std::uint32_t tick) { now_ = tick; }
+    void Advance(std::uint32_t ms) { nowUs_ += std::uint64_t{ms} * 1000; }
+    void AdvanceMicroseconds(std::uint32_t us) { nowUs_ += us; }
+    void SetTickCount(std::uint32_t tick) { nowUs_ = std::uint64_t{tick} * 1000; }
 
     // A copy of the sleeps so far, safe while the loop runs.
     Sleeps SleepsSoFar() const {
@@ -82,8 +99,9 @@ public:
 private:
     std::atomic<bool>& stop_;
     StopWhen stopWhen_;
-    std::atomic<std::uint32_t> now_;
+    std::atomic<std::uint64_t> nowUs_;
     std::uint32_t realPauseMs_;
+    Timer timer_;
     mutable std::mutex mutex_;
     int sleepsAfterStop_ = 0;
 };

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <numeric>
 
 #include "MazeTestSupport.h"
 #include "ScriptedClock.h"
@@ -184,46 +183,31 @@ TEST_F(VadiRunTest, WalkLeavesTheWayFromEntranceToExitPainted) {
     ExpectCellsShown(Buffer(), kGreen, kBlue, maze_test::WayToExit(unmarked));
 }
 
-// Segment frames last 10 - speed ms, walker steps 100 - 10 speed ms, between
-// the three one-second pauses.
+// Wall segments come 10 - speed ms apart and walker steps 100 - 10 speed ms
+// apart, on their schedule through the one-second pauses: with no time spent
+// drawing, the walk begins a second after the black pause and the 25
+// segments' own time, and each walker step waits its whole period.
 TEST_F(VadiRunTest, PacesSegmentsAndStepsBySpeed) {
     for (const std::int32_t speed : {0, 5, 10}) {
         SCOPED_TRACE(testing::Message() << "speed " << speed);
         window.reset();
         saver.stopRequested = false;
         StoreFixedColors(16, speed);
-        const auto segmentMs = static_cast<std::uint32_t>(10 - speed);
-        const auto stepMs = static_cast<std::uint32_t>(100 - 10 * speed);
-        // Until the first segment of the second maze.
-        RunUntil(100, 100, [segmentMs](const Slices& slices) {
-            const auto firstSegment = std::find(slices.begin(), slices.end(), segmentMs);
-            return firstSegment != slices.end() && slices.back() == segmentMs &&
-                   std::count(firstSegment, slices.end(), 100u) >= 30;
+        std::uint32_t now = 0, walkStart = 0;
+        bool walking = false;
+        Slices walkWaits;
+        RunUntil(100, 100, [&](const Slices& slices) {
+            if (!walking && Buffer().at(8, 8) == kBlue) {  // the entrance painted: the walk's first wait
+                walking = true;
+                walkStart = now;
+            }
+            if (walking) walkWaits.push_back(slices.back());
+            now += slices.back();
+            return walkWaits.size() == 10;
         });
         ASSERT_EQ(6, saver.maze.columns());
-        const Slices& slices = clock->sleeps;
-        ASSERT_GE(slices.size(), 10u + 25u + 10u + 20u + 1u);
-        // The black pause, the segments, a second's pause (in which the last
-        // segment may be shown after a slice of its own), the steps, a
-        // second's pause and the next maze's black pause, its first segment.
-        EXPECT_EQ(Slices(10, 100), Slices(slices.begin(), slices.begin() + 10));
-        EXPECT_EQ(Slices(25, segmentMs), Slices(slices.begin() + 10, slices.begin() + 35));
-        std::size_t first = 35;
-        for (std::uint32_t paused = 0; paused < 1000 && first < slices.size(); ++first) {
-            EXPECT_LE(slices[first], 100u);
-            paused += slices[first];
-        }
-        std::size_t last = slices.size() - 1;
-        EXPECT_EQ(segmentMs, slices[last]);
-        for (std::uint32_t paused = 0; paused < 2000 && last > first;) {
-            --last;
-            EXPECT_LE(slices[last], 100u);
-            paused += slices[last];
-        }
-        EXPECT_GE(last - first, 10u) << "at least the shortest way";
-        EXPECT_EQ(Slices(last - first, stepMs), Slices(slices.begin() + first, slices.begin() + last));
-        EXPECT_EQ(1000u, std::accumulate(slices.begin() + 35, slices.begin() + first, 0u));
-        EXPECT_EQ(2000u, std::accumulate(slices.begin() + last, slices.end() - 1, 0u));
+        EXPECT_EQ(1000u + 25u * FineStepPeriodOfSpeed(speed) + 1000u, walkStart);
+        EXPECT_EQ(Slices(10, WalkerStepPeriodOfSpeed(speed)), walkWaits) << "the shortest way has 10 steps";
     }
 }
 
