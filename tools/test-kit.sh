@@ -9,7 +9,7 @@
 # in the folders the build has them in (the tests find their programs, the
 # stand-in libraries and the pictures by relative paths), the five savers and
 # the test saver, the stand-ins and pictures, the runner (kit-runner.exe) and
-# run-tests.cmd, which starts it. tests.txt lists each test program as CTest
+# run-tests.cmd, which starts it, and the soak (soak.exe, soak.cmd). tests.txt lists each test program as CTest
 # runs it (its name, folder, arguments, time limit, environment, and the
 # monitors that tools/with-monitors gives it); left-out.txt names the tests
 # that run on the build machine instead (the host compiler, objdump, Wine's
@@ -83,8 +83,13 @@ make_kit() {
     *) cp "$build/$file" "$kit/$file" ;;
     esac
   done
-  "$objcopy" --strip-debug "$build/tests/kit/kit-runner.exe" "$kit/kit-runner.exe"
-  sed 's/$/\r/' tests/kit/run-tests.cmd >"$kit/run-tests.cmd"
+  local tool
+  for tool in kit-runner soak; do
+    "$objcopy" --strip-debug "$build/tests/kit/$tool.exe" "$kit/$tool.exe"
+  done
+  for tool in run-tests soak; do
+    sed 's/$/\r/' "tests/kit/$tool.cmd" >"$kit/$tool.cmd"
+  done
 
   local count
   count=$(grep -vc '^#' "$kit/tests.txt")
