@@ -26,6 +26,8 @@ void ExpectEndsCleanly(const ChildProcess& process) {
 }
 
 TEST(PasswordChangeProcessTest, HandsTheChangeToTheService) {
+    if (const auto why = MprStandInClosed()) GTEST_SKIP() << *why;
+    if (const auto why = SystemFolderClosed()) GTEST_SKIP() << *why;
     const struct {
         const char* name;
         const char* mprFolder;
@@ -36,8 +38,8 @@ TEST(PasswordChangeProcessTest, HandsTheChangeToTheService) {
     };
     // A window of this process that the command line names as owner.
     const TestWindow owner(50, 50, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    // Wine's own mpr.dll wins over one in the system folder unless told
-    // otherwise, for this program only.
+    // Wine-only: Wine's own mpr.dll wins over one in the system folder unless
+    // told otherwise, for this program only.
     const ScratchRegistryValue nativeMpr("Software\\Wine\\AppDefaults\\TestSaver.scr\\DllOverrides", "mpr");
     const char nativeFirst[] = "native,builtin";
     nativeMpr.Set(REG_SZ, nativeFirst, sizeof nativeFirst);

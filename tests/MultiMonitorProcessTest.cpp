@@ -139,6 +139,7 @@ TEST_F(MultiMonitorProcessTest, MouseMovedOnAnotherMonitorEndsEveryProcess) {
 }
 
 TEST_F(MultiMonitorProcessTest, InputOnAnotherMonitorGoesThroughThePasswordCheckOnce) {
+    if (const auto why = SystemFolderClosed()) GTEST_SKIP() << *why;
     const StandInReportFolder reports(folder.path());
     const SystemFolderFile service(ProgramDirectory() + "standins\\answering\\password.cpl", "password.cpl");
     folder.Write("answer.txt", "1");
@@ -170,9 +171,10 @@ TEST_F(MultiMonitorProcessTest, AMonitorWhoseSaverEndsTurnsBlackAndStillEndsTheS
 
     RestOn(second);
     SendMouseMove(3, 0);  // on the cover
-    // Under Wine a first synthetic move now and then goes unseen (as in the
-    // full-screen acceptance test): a second move, which must end it too.
-    if (!saver->AllEnded(2000)) SendMouseMove(3, 0);
+    // Wine-only workaround: under Wine a first synthetic move now and then
+    // goes unseen (as in the full-screen acceptance test): a second move,
+    // which must end it too. On Windows the first move must end it.
+    if (!saver->AllEnded(2000) && RunningUnderWine()) SendMouseMove(3, 0);
     ExpectAllEnd();
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -80,6 +81,7 @@ std::string ModulePath(HMODULE module) {
 }
 
 TEST(SystemLibraryTest, LoadsFromTheSystemFolderOnly) {
+    if (const auto why = SystemFolderClosed()) GTEST_SKIP() << *why;
     const TempDirectory reports, current;
     const StandInReportFolder reporting(reports.path());
     const CurrentFolder inCurrent(current.path());
@@ -106,7 +108,9 @@ TEST(SystemLibraryTest, LoadsFromTheSystemFolderOnly) {
 }
 
 // The test saver with stand-ins of both libraries beside it and in its
-// current folder, Wine told to prefer a native mpr.dll to its own.
+// current folder, Wine told to prefer a native mpr.dll to its own (a
+// Wine-only setting, which Windows ignores: there the system's mpr.dll is
+// always the one loaded).
 class PlantedServiceTest : public ::testing::Test {
 protected:
     PlantedServiceTest() {
@@ -147,6 +151,16 @@ TEST_F(PlantedServiceTest, PasswordChangeNeverLoadsAPlantedService) {
     const TestWindow owner(50, 50, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     for (const bool serviceInSystem : {false, true}) {
         SCOPED_TRACE(serviceInSystem ? "password.cpl in the system folder" : "no service in the system folder");
+        // With the service in place the system's own mpr.dll is called: Wine's
+        // changes nothing and returns; what Windows' own does differs by version.
+        if (serviceInSystem && !RunningUnderWine()) {
+            std::printf("[  SKIP    ] with password.cpl in the system folder: Windows' own mpr.dll answers there\n");
+            continue;
+        }
+        if (serviceInSystem && SystemFolderClosed()) {
+            std::printf("[  SKIP    ] with password.cpl in the system folder: %s\n", SystemFolderClosed()->c_str());
+            continue;
+        }
         std::optional<SystemFolderFile> service;
         if (serviceInSystem) service.emplace(StandInPath("answering", "password.cpl"), "password.cpl");
         const auto process = Start("/a " + WindowNumber(owner.get()));
@@ -176,6 +190,7 @@ public:
 };
 
 TEST(PasswordDialogTest, InputOnAnyWindowWhileItIsUpAsksNothingAgain) {
+    if (const auto why = SystemFolderClosed()) GTEST_SKIP() << *why;
     // The stand-in presses a key on the saver window and on every other
     // window of its thread while its check is up, and counts its calls.
     const TempDirectory reports;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,9 @@ TEST_F(FullScreenProcessTest, ShowsTheCapturedDesktopAndItsColour) {
 }
 
 TEST_F(FullScreenProcessTest, OneMonitorGetsNoWindowButTheSaverWindowAndNoOtherProcess) {
+    // The CTest harness always gives one screen; a Windows desktop may have more.
+    if (!RunningUnderWine() && GetSystemMetrics(SM_CMONITORS) != 1)
+        GTEST_SKIP() << "a test of one monitor; this desktop has " << GetSystemMetrics(SM_CMONITORS);
     ASSERT_EQ(1, GetSystemMetrics(SM_CMONITORS));
     const HWND window = StartSaver();
     ASSERT_NE(nullptr, window);
@@ -110,9 +114,15 @@ TEST_F(FullScreenProcessTest, PasswordSwitchWithoutServiceLetsInputEndIt) {
         {"no service, a click", nullptr, WM_LBUTTONDOWN},
         {"service without the export, a key", "without-export", WM_KEYDOWN},
     };
+    // The case with a service in the system folder needs an administrator on Windows.
+    const std::optional<std::string> systemFolderClosed = SystemFolderClosed();
     passwordSwitch.SetDword(1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.standIn != nullptr && systemFolderClosed) {
+            std::printf("[  SKIP    ] the case \"%s\": %s\n", c.name, systemFolderClosed->c_str());
+            continue;
+        }
         std::optional<SystemFolderFile> service;
         if (c.standIn != nullptr) service.emplace(StandInPath(c.standIn), "password.cpl");
         const HWND window = StartSaver();
@@ -124,6 +134,7 @@ TEST_F(FullScreenProcessTest, PasswordSwitchWithoutServiceLetsInputEndIt) {
 }
 
 TEST_F(FullScreenProcessTest, PasswordServiceDecidesWhetherItEnds) {
+    if (const auto why = SystemFolderClosed()) GTEST_SKIP() << *why;
     const SystemFolderFile service(StandInPath("answering"), "password.cpl");
     folder.Write("answer.txt", "0");
     passwordSwitch.SetDword(1);
@@ -142,6 +153,7 @@ TEST_F(FullScreenProcessTest, PasswordServiceDecidesWhetherItEnds) {
 }
 
 TEST_F(FullScreenProcessTest, PasswordSwitchOfAnotherTypeCountsAsOff) {
+    if (const auto why = SystemFolderClosed()) GTEST_SKIP() << *why;
     const SystemFolderFile service(StandInPath("answering"), "password.cpl");
     folder.Write("answer.txt", "0");
     const char text[] = "1";

@@ -18,7 +18,10 @@
 # the lowest count reached: the objects that outlive a frame. It compares the
 # lowest count of the five seconds before the first minute's end with that of
 # the last five seconds, which must be equal; the highest counts are shown
-# too. Tracing slows the saver a little, which does not matter here.
+# too. A saver that makes no GDI object per frame leaves no trace line in a
+# window at all: its count is then the one after its last allocation or free
+# before the window, which held throughout. Tracing slows the saver a little,
+# which does not matter here.
 #
 # Memory: RssAnon of the saver's process (/proc/PID/status), the resident
 # anonymous memory, where heap blocks, bitmaps and DIB sections live. It must
@@ -66,8 +69,8 @@ source tools/lib/saver-pid.sh
 rss_anon_kb() { awk '/^RssAnon:/ { print $2 }' "/proc/$1/status"; }
 
 # Reads Wine's trace on stdin; writes one line a second for each Windows
-# process id: "SECOND PID LOWEST HIGHEST", the live GDI handle counts after
-# each allocation or free in that second.
+# process id: "SECOND PID LOWEST HIGHEST LAST", the live GDI handle counts
+# after each allocation or free in that second, and the count after the last.
 gdi_counts_per_second() {
   awk -v start="$(date +%s)" '
     /:trace:gdi:alloc_gdi_handle allocated / || /:trace:gdi:free_gdi_handle freed / {
@@ -81,20 +84,28 @@ gdi_counts_per_second() {
       last[pid] = n
     }
     function flush(   p) {
-      for (p in low) printf "%d %s %d %d\n", current, p, low[p], high[p]
+      for (p in low) printf "%d %s %d %d %d\n", current, p, low[p], high[p], last[p]
       for (p in low) { delete low[p]; delete high[p] }
       fflush()
     }
     END { flush() }'
 }
 
-# Lowest and highest count of the busiest process over seconds [from, to).
+# Lowest and highest count of the busiest process over seconds [from, to):
+# the count it entered the window with (after its last allocation or free
+# before it) and every count within it; "none none" only when the process
+# had no count yet.
 gdi_window() {
   awk -v from="$2" -v to="$3" '
     { events[$2]++ }
-    $1 >= from && $1 < to { if (!($2 in lo) || $3 < lo[$2]) lo[$2] = $3; if ($4 > hi[$2]) hi[$2] = $4 }
+    $1 < from { carried[$2] = $5 }
+    $1 >= from && $1 < to { if (!($2 in lo) || $3 < lo[$2]) lo[$2] = $3; if (!($2 in hi) || $4 > hi[$2]) hi[$2] = $4 }
     END {
       for (p in events) if (events[p] > most) { most = events[p]; busiest = p }
+      if (busiest in carried) {
+        if (!(busiest in lo) || carried[busiest] < lo[busiest]) lo[busiest] = carried[busiest]
+        if (!(busiest in hi) || carried[busiest] > hi[busiest]) hi[busiest] = carried[busiest]
+      }
       if (busiest in lo) print lo[busiest], hi[busiest]; else print "none none"
     }' "$1"
 }

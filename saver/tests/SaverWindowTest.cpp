@@ -271,15 +271,16 @@ INSTANTIATE_TEST_SUITE_P(BothModes, SaverWindowTest, ::testing::Values(SaverMode
 class PasswordSwitchTest : public SaverWindowTest {
 protected:
     void SetUp() override {
+        if (const auto why = SystemFolderClosed()) GTEST_SKIP() << *why;
         SaverWindowTest::SetUp();
+        service.emplace(ProgramDirectory() + "..\\..\\tests\\standins\\answering\\password.cpl", "password.cpl");
         reports.Write("answer.txt", "0");
     }
 
     ScratchRegistryValue passwordSwitch{"Control Panel\\desktop", "ScreenSaveUsePassword"};
     TempDirectory reports;
     StandInReportFolder reporting{reports.path()};
-    SystemFolderFile service{ProgramDirectory() + "..\\..\\tests\\standins\\answering\\password.cpl",
-                             "password.cpl"};
+    std::optional<SystemFolderFile> service;
 };
 
 TEST_P(PasswordSwitchTest, OnlyANonZeroDwordAsksThePassword) {

@@ -85,7 +85,8 @@ TEST(ConfigureAcceptanceTest, DialogShowsItsTextsOkWritesTheDefaultsCancelWrites
 }
 
 TEST(ConfigureAcceptanceTest, PasswordChangeTellsThatTheServiceIsMissing) {
-    // Wine has no screen-saver password service, so every program says so.
+    // Neither Wine nor Windows of today has the screen-saver password
+    // service, so every program says so.
     const TestWindow owner(50, 50, 300, 200, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     std::vector<std::unique_ptr<ChildProcess>> processes;
     for (const Program& program : Programs())

@@ -94,10 +94,11 @@ TEST_P(FullScreenAcceptanceTest, DrawsTheEffectUntilAKeyAClickOrAOnePixelMove) {
         SCOPED_TRACE(Step(program, "/s", input.name));
         input.send();
         bool ended = process->WaitForExit(input.move ? kMoveAnsweredWithin : kEndsWithin);
-        if (!ended && input.move) {
-            // Under Wine the first pointer move after the window comes up is
-            // now and then not seen by the saver (with any of the five, never
-            // a key or a click): one more one-pixel move stands in for it.
+        if (!ended && input.move && RunningUnderWine()) {
+            // Wine-only workaround: under Wine the first pointer move after
+            // the window comes up is now and then not seen by the saver (with
+            // any of the five, never a key or a click): one more one-pixel
+            // move stands in for it. On Windows the first move must end it.
             input.send();
             ended = process->WaitForExit(kEndsWithin);
         }

@@ -99,9 +99,10 @@ TEST_P(MultiMonitorAcceptanceTest, AKeyAClickOrAMouseMoveOnAnyMonitorEndsEveryPr
             if (HasFailure()) return;
             input.send(i, saver->windowOn(i));
             bool ended = saver->AllEnded(input.move ? kMoveAnsweredWithin : kEndsWithin);
-            if (!ended && input.move) {
-                // As on one monitor: under Wine the first pointer move after
-                // the windows come up is now and then not seen.
+            if (!ended && input.move && RunningUnderWine()) {
+                // Wine-only workaround, as on one monitor: under Wine the first
+                // pointer move after the windows come up is now and then not
+                // seen. On Windows the first move must end them.
                 input.send(i, saver->windowOn(i));
                 ended = saver->AllEnded(kEndsWithin);
             }

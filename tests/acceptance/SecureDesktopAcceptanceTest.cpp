@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,18 @@ private:
     ScratchRegistryValue tile_{"Control Panel\\Desktop", "TileWallpaper"};
 };
 
+// Wine-only: `explorer /desktop=NAME,WxH` makes a desktop of its own and shows
+// it in a window of the screen, where the probe can read it. On Windows a
+// secure saver's desktop is Winlogon's, and a desktop that a test makes
+// (CreateDesktop, STARTUPINFO's lpDesktop) reaches the screen only once
+// SwitchDesktop hands it the user's screen and input; there the saver is
+// to show the same wallpaper and colour as here.
+std::optional<std::string> OwnDesktopClosed() {
+    if (RunningUnderWine()) return {};
+    return "needs a desktop of its own that shows on the screen, which Wine's explorer /desktop= gives and "
+           "Windows does not without taking the user's screen";
+}
+
 // Runs the saver full screen through the probe inside a new desktop named
 // "ScreenSaver" and returns what its screen showed.
 std::vector<COLORREF> RunOnOwnDesktop(const Program& program, const TempDirectory& folder) {
@@ -108,6 +121,7 @@ std::vector<COLORREF> RunOnOwnDesktop(const Program& program, const TempDirector
 
 // Zari on its palette surface and Zephrane on the plain one.
 TEST(SecureDesktopAcceptanceTest, ShowsTheWallpaperOnADesktopOfItsOwn) {
+    if (const auto why = OwnDesktopClosed()) GTEST_SKIP() << *why;
     const struct {
         const char* saver;
         const char* wallpaper;
@@ -180,6 +194,7 @@ TEST(SecureDesktopAcceptanceTest, ShowsAWallpaperWhoseNameIsOutsideTheCodePage) 
 }
 
 TEST(SecureDesktopAcceptanceTest, ShowsTheBackgroundColourWhenTheWallpaperFileIsMissing) {
+    if (const auto why = OwnDesktopClosed()) GTEST_SKIP() << *why;
     const Program& program = ProgramNamed("Zari");
     const TempDirectory folder;
     const WallpaperSetting wallpaper(folder.path() + "missing.jpg", "10");

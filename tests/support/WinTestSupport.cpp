@@ -458,6 +458,24 @@ void SystemFolderFile::PutBack() const {
     DeleteFileA(placed_.c_str());
 }
 
+std::optional<std::string> SystemFolderClosed() {
+    const std::string probe = SystemFolder() + "saver-tests-probe.tmp";
+    const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return {};
+    }
+    return "needs to put a stand-in password service into the system folder (" + SystemFolder() +
+           "), which Windows allows an administrator only: run the tests as one to include it";
+}
+
+std::optional<std::string> MprStandInClosed() {
+    if (RunningUnderWine()) return {};
+    return "needs a stand-in mpr.dll in the system folder in place of the system's own, which Wine loads "
+           "when told to prefer native DLLs and Windows never allows";
+}
+
 StandInReportFolder::StandInReportFolder(const std::string& folder) {
     SetEnvironmentVariableA("SAVER_STANDIN_REPORTS", folder.c_str());
 }

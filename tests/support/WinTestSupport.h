@@ -238,6 +238,18 @@ private:
 // The system folder as GetSystemDirectoryA names it, with a trailing backslash.
 std::string SystemFolder();
 
+// Why this run cannot put files into the system folder, or nothing when it
+// can. Under Wine the prefix's folder is the user's own; on Windows only an
+// administrator may, so a test that needs it skips elsewhere:
+//   if (const auto why = SystemFolderClosed()) GTEST_SKIP() << *why;
+std::optional<std::string> SystemFolderClosed();
+
+// Why this run cannot have a program load a stand-in mpr.dll from the system
+// folder, or nothing when it can. Wine-only: Wine loads one there when the
+// registry tells it to prefer native DLLs for the program; on Windows mpr.dll
+// is the system's own file, which nobody may replace.
+std::optional<std::string> MprStandInClosed();
+
 // The folder the stand-ins of the password service report to (tests/fixtures/
 // StandInReports.h), named in this process's environment, which the programs
 // it starts inherit, for the life of the object.
