@@ -9,7 +9,7 @@
 // loop's return from a real wait) runs every step that is due by then, one
 // after the other; the loop presents once, at the end of the wake, and the
 // pacer waits once, until the next step is due and at least a display
-// refresh after the wake. So on a sleep that only ends at the system's timer
+// refresh after the last present. So on a sleep that only ends at the system's timer
 // tick (15.6 ms on Windows), steps shorter than a tick or a refresh still come
 // as many to the second as the period asks, and no refresh sees two presents.
 // A step more than kMaxLagMs late is not made up: the schedule starts again
@@ -61,7 +61,7 @@ public:
     static constexpr std::uint32_t kMaxLagMs = SliceMs;
 
     // endOfWake is called at the end of each wake, before the pacer waits:
-    // the loop's held-back presents go to the window there.
+    // what the loop's steps changed in the wake goes to the window there.
     FramePacer(FrameClock& clock, const std::atomic<bool>& stopRequested,
                const std::atomic<bool>* displayOff = nullptr, std::function<void()> endOfWake = {})
         : clock_(&clock), stopRequested_(&stopRequested), displayOff_(displayOff), endOfWake_(std::move(endOfWake)) {}
@@ -69,7 +69,6 @@ public:
     void SetClock(FrameClock& clock) { clock_ = &clock; }
     // One display refresh in whole milliseconds (RefreshPeriodMs).
     void SetRefreshPeriod(std::uint32_t ms) { refreshPeriodMs_ = ms; }
-    std::uint32_t refreshPeriod() const { return refreshPeriodMs_; }
 
     // Sets the period; the first step is due now, or, straight after
     // PauseAfterSteps, when the pause ends.
@@ -100,7 +99,7 @@ public:
 
 private:
     // Ends the wake, waits until the precise time due (and a refresh after the
-    // wake began) and begins the next wake.
+    // last present) and begins the next wake, whose step is due then.
     void WaitForWake(std::uint32_t due);
     void Restart();  // the schedule from now: nothing to make up
     std::uint32_t PreciseNow() const { return clock_->PreciseMicroseconds(); }
