@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "DirectPixels.h"
 #include "Drawing.h"  // TopDown32BitFormat
@@ -139,14 +141,35 @@ UniqueBitmap WallpaperFile::Decode(const WallpaperLayout& layout) const {
         const DirectPixels pixels(image);
         // In bands of rows from the top: a scaler may gather all the source
         // rows of one request at once (Wine's does), so a request for
-        // everything would hold the whole source image a second time.
+        // everything would hold the whole source image a second time. The
+        // bands span the scaled image's width where that is not immense:
+        // Windows' scaler carries its work over from one band to the next
+        // only for whole rows, and otherwise may ask its source again for
+        // rows it gave, which some decoders serve only slowly.
         constexpr int kBandRows = 32;
-        const UINT stride = static_cast<UINT>(width) * 4;
+        constexpr int kWidestBand = 16384;  // 2 MiB a band
+        const bool wholeRows = plan.scaledWidth != width && plan.scaledWidth <= kWidestBand;
+        const int bandX = wholeRows ? 0 : plan.cutX;
+        const int bandWidth = wholeRows ? plan.scaledWidth : width;
+        const UINT bandStride = static_cast<UINT>(bandWidth) * 4;
+        const std::size_t targetStride = static_cast<std::size_t>(width) * 4;
+        std::vector<BYTE> band;
+        try {
+            if (wholeRows) band.resize(bandStride * kBandRows);
+        } catch (const std::bad_alloc&) {
+            return {};
+        }
         for (int top = 0; top < height; top += kBandRows) {
             const int rows = std::min(kBandRows, height - top);
-            const WICRect band{plan.cutX, plan.cutY + top, width, rows};
-            BYTE* const first = pixels.rows().top + static_cast<std::size_t>(top) * stride;
-            if (FAILED(converter.get()->CopyPixels(&band, stride, stride * static_cast<UINT>(rows), first))) return {};
+            const WICRect rect{bandX, plan.cutY + top, bandWidth, rows};
+            BYTE* const first = pixels.rows().top + static_cast<std::size_t>(top) * targetStride;
+            BYTE* const into = wholeRows ? band.data() : first;
+            if (FAILED(converter.get()->CopyPixels(&rect, bandStride, bandStride * static_cast<UINT>(rows), into)))
+                return {};
+            if (!wholeRows) continue;
+            for (int row = 0; row < rows; ++row)
+                std::memcpy(first + row * targetStride, band.data() + row * bandStride + std::size_t{4} * plan.cutX,
+                            targetStride);
         }
     }
     return image.ReleaseBitmap();
