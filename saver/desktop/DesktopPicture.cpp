@@ -144,8 +144,8 @@ UniqueBitmap WallpaperFile::Decode(const WallpaperLayout& layout) const {
         // everything would hold the whole source image a second time. The
         // bands span the scaled image's width where that is not immense:
         // Windows' scaler carries its work over from one band to the next
-        // only for whole rows, and otherwise asks the decoder again for rows
-        // it gave, which a decoder may serve only by decoding anew.
+        // only for whole rows, and otherwise may ask its source again for
+        // rows it gave, which some decoders serve only slowly.
         constexpr int kBandRows = 32;
         constexpr int kWidestBand = 16384;  // 2 MiB a band
         const bool wholeRows = plan.scaledWidth != width && plan.scaledWidth <= kWidestBand;
