@@ -244,11 +244,11 @@ measure_on_display() {
     measure_saver "$saver" "$PWD/$(find "$build" -name "$saver.scr" -not -path '*/tests/*' | head -n1)" "$size" "$out"
     if [ -n "${peer[$saver]:-}" ]; then measure_hack "${peer[$saver]}" "$size" "$out"; fi
   done
-  local spec path
+  local program_and_values path
   for item in "${compare[@]}"; do
-    spec=${item#*=}
-    path=${spec%%,*}
-    measure_saver "${item%%=*}" "$(realpath "$path")" "$size" "$out" "${spec#"$path"}"
+    program_and_values=${item#*=}
+    path=${program_and_values%%,*}
+    measure_saver "${item%%=*}" "$(realpath "$path")" "$size" "$out" "${program_and_values#"$path"}"
   done
 }
 
