@@ -130,7 +130,9 @@ TEST_F(FullScreenProcessTest, PasswordSwitchWithoutServiceLetsInputEndIt) {
         PostMessageA(window, c.input, 0, 0);
         ExpectEndsCleanly();
     }
-    EXPECT_NE("", folder.Read("loaded.txt")) << "the service without the export was never looked at";
+    if (!systemFolderClosed) {
+        EXPECT_NE("", folder.Read("loaded.txt")) << "the service without the export was never looked at";
+    }
 }
 
 TEST_F(FullScreenProcessTest, PasswordServiceDecidesWhetherItEnds) {

@@ -70,19 +70,19 @@ make_kit() {
   local files
   files=$( {
     tail -n +2 "$kit/tests.txt" | cut -f2 | tr '\\' '/'
-    (cd "$build" && find . \( -path ./CMakeFiles -o -path ./googletest -o -path ./tools -o -path './wineprefix*' \
-      -o -path ./Testing -o -name CMakeFiles \) -prune -o -type f \
+    (cd "$build" && find . \( -path ./googletest -o -path ./tools -o -path ./Testing -o -name CMakeFiles \
+      -o -name 'wineprefix*' -o -name kit-under-wine \) -prune -o -type f \
       \( -name '*.scr' -o -name '*.dll' -o -name '*.cpl' -o -name 'desktop_probe.exe' -o -path '*/wallpapers/*' \) \
       -print | sed 's|^\./||')
   } | sort -u)
   local file
-  for file in $files; do
+  while IFS= read -r file; do
     mkdir -p "$kit/$(dirname "$file")"
     case "$file" in
     *.exe | *.scr | *.dll | *.cpl) "$objcopy" --strip-debug "$build/$file" "$kit/$file" ;;
     *) cp "$build/$file" "$kit/$file" ;;
     esac
-  done
+  done <<<"$files"
   local tool
   for tool in kit-runner soak; do
     "$objcopy" --strip-debug "$build/tests/kit/$tool.exe" "$kit/$tool.exe"

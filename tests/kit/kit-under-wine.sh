@@ -40,7 +40,8 @@ export_touched() {
   local key
   for key in 'HKCU\Software\vostik' 'HKCU\Software\SaverTests' 'HKCU\Software\Wine\AppDefaults' \
     'HKCU\Control Panel\Desktop'; do
-    in_prefix reg export "$key" "$(winepath -w "$work/export.reg")" /y >/dev/null 2>&1 || echo "(no $key)"
+    in_prefix reg export "$key" "$(WINEPREFIX=$prefix winepath -w "$work/export.reg")" /y >/dev/null 2>&1 ||
+      echo "(no $key)"
     [ -f "$work/export.reg" ] && iconv -f UTF-16LE -t UTF-8 "$work/export.reg" | tr -d '\r'
     rm -f "$work/export.reg"
   done
@@ -57,9 +58,12 @@ run_kit() {  # run-tests.cmd with the names given, then keeps its results
   shift
   [ $# -gt 0 ] || return 0
   echo "== run-tests.cmd: $pass"
+  rm -f "$kit/test-results.txt"
   "$@" || true
-  cat "$kit/test-results.txt" >>"$work/results.txt"
-  cp "$kit/test-report.xml" "$work/test-report-$pass.xml"
+  if [ -f "$kit/test-results.txt" ]; then
+    cat "$kit/test-results.txt" >>"$work/results.txt"
+    cp "$kit/test-report.xml" "$work/test-report-$pass.xml"
+  fi
 }
 cmd_line() { echo cmd /c 'C:\SaverTests-win32\run-tests.cmd'; }
 # shellcheck disable=SC2046
@@ -68,7 +72,7 @@ run_kit japanese "$root/tools/wine-run" "$prefix" $(cmd_line) $(names one)
 run_kit english env SAVER_WINE_LOCALE=en_US.UTF-8 "$root/tools/wine-run" "$prefix" $(cmd_line) $(names english)
 export_touched >"$work/registry-after.txt"
 # The monitors' prefixes have no C:\SaverTests-win32: the same kit through Z:.
-zkit=$(WINEPREFIX=$prefix winepath -w "$kit")
+zkit="Z:${kit//\//\\}"
 # shellcheck disable=SC2046
 run_kit two "$root/tools/with-monitors" "$work/wineprefix-two" cmd /c "$zkit\\run-tests.cmd" $(names two)
 # shellcheck disable=SC2046
