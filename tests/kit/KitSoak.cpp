@@ -166,6 +166,13 @@ int main(int argc, char** argv) {
         std::printf("soak: run at least 2 minutes\n");
         return 2;
     }
+    // Wine reports neither count nor the private bytes (all read as 0), so a
+    // run there would pass whatever the savers hold.
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr) {
+        std::printf("soak: Wine reports no GDI or USER objects and no private bytes; use tools/soak.sh there\n");
+        return 2;
+    }
     char path[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string kit = path;
