@@ -45,7 +45,8 @@ endif()
 # framework, in the order the linker needs them. The program also gets its
 # version resource (DESCRIPTION, by default "NAME Screen Saver") and the
 # shared application manifest, from saver/resources/Program.rc.in. Every
-# program but a TEST one is installed (component "programs").
+# program but a TEST one (a fixture of the tests) is installed (component
+# "programs") and checked as a built saver.
 function(add_saver_program name)
   cmake_parse_arguments(ARG "TEST" "SURFACE;DESCRIPTION" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_SURFACE)
@@ -67,10 +68,10 @@ function(add_saver_program name)
   add_executable(${name} WIN32 ${ARG_SOURCES} ${program_rc})
   set_target_properties(${name} PROPERTIES SUFFIX ".scr")
   target_link_libraries(${name} PRIVATE saver_entry saver_resources ${ARG_LIBRARIES} ${ARG_SURFACE} saver)
-  # Where each program lands, for the checks of the built programs.
-  set_property(GLOBAL APPEND PROPERTY SAVER_PROGRAM_TARGETS ${name})
-  # What the packages carry: `cmake --install <build> --component programs`.
+  # The savers proper: checked as built programs (tests/resources) and
+  # carried by the packages (`cmake --install <build> --component programs`).
   if(NOT ARG_TEST)
+    set_property(GLOBAL APPEND PROPERTY SAVER_PROGRAM_TARGETS ${name})
     install(TARGETS ${name} RUNTIME DESTINATION . COMPONENT programs)
   endif()
 endfunction()
