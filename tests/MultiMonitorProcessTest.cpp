@@ -180,17 +180,23 @@ TEST_F(MultiMonitorProcessTest, AMonitorWhoseSaverEndsTurnsBlackAndStillEndsTheS
 
 TEST_F(MultiMonitorProcessTest, KillingTheFirstProcessEndsEveryOther) {
     StartSaver();
-    // Children of a process in a job start in that job: only a first process
-    // in none makes its children's membership the saver's doing.
-    BOOL firstInJob = TRUE;
-    ASSERT_TRUE(IsProcessInJob(saver->primary().handle(), nullptr, &firstInJob));
-    ASSERT_FALSE(firstInJob) << "the first process is in a job";
     EXPECT_EQ(monitors.size() - 1, ProcessesStartedBy(saver->primary().id()).size()) << "one process per other monitor";
-    // In a job that ends them with the first process (they would also end
-    // with its window, a little later).
-    for (std::size_t i = 1; i < monitors.size(); ++i) {
-        BOOL inJob = FALSE;
-        EXPECT_TRUE(IsProcessInJob(saver->processOn(i), nullptr, &inJob) && inJob) << "monitor " << i + 1;
+    // Children of a process in a job start in that job: only a first process
+    // in none makes its children's membership the saver's doing. A test that
+    // itself runs in a job (the test kit's runner, a CI host) starts the first
+    // process in it; there the kill below is the proof.
+    BOOL testInJob = FALSE;
+    ASSERT_TRUE(IsProcessInJob(GetCurrentProcess(), nullptr, &testInJob));
+    if (!testInJob) {
+        BOOL firstInJob = TRUE;
+        ASSERT_TRUE(IsProcessInJob(saver->primary().handle(), nullptr, &firstInJob));
+        ASSERT_FALSE(firstInJob) << "the first process is in a job";
+        // In a job that ends them with the first process (they would also end
+        // with its window, a little later).
+        for (std::size_t i = 1; i < monitors.size(); ++i) {
+            BOOL inJob = FALSE;
+            EXPECT_TRUE(IsProcessInJob(saver->processOn(i), nullptr, &inJob) && inJob) << "monitor " << i + 1;
+        }
     }
     ASSERT_TRUE(TerminateProcess(saver->primary().handle(), 1));
     EXPECT_TRUE(saver->AllEnded(kEndsWithin)) << "a monitor's saver outlived the first process";

@@ -72,7 +72,7 @@ make_kit() {
     tail -n +2 "$kit/tests.txt" | cut -f2 | tr '\\' '/'
     (cd "$build" && find . \( -path ./googletest -o -path ./tools -o -path ./Testing -o -name CMakeFiles \
       -o -name 'wineprefix*' -o -name kit-under-wine \) -prune -o -type f \
-      \( -name '*.scr' -o -name '*.dll' -o -name '*.cpl' -o -name 'desktop_probe.exe' -o -path '*/wallpapers/*' \) \
+      \( -name '*.scr' -o -name '*.dll' -o -name '*.cpl' -o -name 'desktop_probe.exe' -o -name 'Lingerer.exe' -o -path '*/wallpapers/*' \) \
       -print | sed 's|^\./||')
   } | sort -u)
   local file

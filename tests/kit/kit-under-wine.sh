@@ -7,11 +7,11 @@
 #
 #   kit-under-wine.sh BUILD-DIR
 #
-# Four runs of run-tests.cmd, as CTest arranges the same tests: the tests of
-# one monitor in Wine's Japanese locale, those that CTest runs in English
-# again in English (Wine takes a process's code page from the locale it
-# starts in), and those of two and of three monitors on the nested X server
-# of tools/with-monitors, each in a prefix of its own.
+# Runs of run-tests.cmd as CTest arranges the same tests: the tests of one
+# monitor in Wine's Japanese locale, those that CTest runs in English or in
+# C.UTF-8 again in that locale (Wine takes a process's code page from the
+# locale it starts in), and those of two and of three monitors on the nested
+# X server of tools/with-monitors, each in a prefix of its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
@@ -50,9 +50,11 @@ export_touched >"$work/registry-before.txt"
 
 # The names of tests.txt, by the runs that take them.
 names() { grep -v '^#' "$kit/tests.txt" | awk -F'\t' -v want="$1" '
-  { english = $7 ~ /SAVER_WINE_LOCALE=en_US/; monitors = $6 }
-  (want == "one" && monitors == 1 && !english) || (want == "english" && english) ||
-  (want == "two" && monitors == 2) || (want == "three" && monitors == 3) { print $1 }'; }
+  { locale = $7 ~ /SAVER_WINE_LOCALE=en_US/ ? "english" : $7 ~ /SAVER_WINE_LOCALE=C\./ ? "c" : "japanese"
+    monitors = $6 }
+  (want == "one" && monitors == 1 && locale == "japanese") || (want == "english" && locale == "english") ||
+  (want == "c" && monitors == 1 && locale == "c") || (want == "two" && monitors == 2 && locale != "c") ||
+  (want == "two-c" && monitors == 2 && locale == "c") || (want == "three" && monitors == 3) { print $1 }'; }
 run_kit() {  # run-tests.cmd with the names given, then keeps its results
   local pass=$1
   shift
@@ -70,11 +72,16 @@ cmd_line() { echo cmd /c 'C:\SaverTests-win32\run-tests.cmd'; }
 run_kit japanese "$root/tools/wine-run" "$prefix" $(cmd_line) $(names one)
 # shellcheck disable=SC2046
 run_kit english env SAVER_WINE_LOCALE=en_US.UTF-8 "$root/tools/wine-run" "$prefix" $(cmd_line) $(names english)
+# shellcheck disable=SC2046
+run_kit c env SAVER_WINE_LOCALE=C.UTF-8 "$root/tools/wine-run" "$prefix" $(cmd_line) $(names c)
 export_touched >"$work/registry-after.txt"
 # The monitors' prefixes have no C:\SaverTests-win32: the same kit through Z:.
 zkit="Z:${kit//\//\\}"
 # shellcheck disable=SC2046
 run_kit two "$root/tools/with-monitors" "$work/wineprefix-two" cmd /c "$zkit\\run-tests.cmd" $(names two)
+# shellcheck disable=SC2046
+run_kit two-c env SAVER_WINE_LOCALE=C.UTF-8 "$root/tools/with-monitors" "$work/wineprefix-two" \
+  cmd /c "$zkit\\run-tests.cmd" $(names two-c)
 # shellcheck disable=SC2046
 run_kit three "$root/tools/with-monitors" --three "$work/wineprefix-three" cmd /c "$zkit\\run-tests.cmd" \
   $(names three)
