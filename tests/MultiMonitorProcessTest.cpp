@@ -211,7 +211,8 @@ TEST_F(MultiMonitorProcessTest, AProgramInAFolderOutsideTheCodePageShowsTheEffec
     if (downloads.empty()) GTEST_SKIP() << "Wine cannot make the folder in this locale";
     BOOL lost = FALSE;
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, downloads.c_str(), -1, nullptr, 0, nullptr, &lost);
-    ASSERT_TRUE(lost) << "the code page has the folder's name";
+    // A Greek Windows has these letters in its code page: nothing to show there.
+    if (!lost) GTEST_SKIP() << "this system's code page has the folder's name";
     const std::wstring program = downloads + L"TestSaver.scr";
     ASSERT_TRUE(CopyFileW(WideFromAnsi(ProgramDirectory() + "TestSaver.scr").c_str(), program.c_str(), FALSE));
 

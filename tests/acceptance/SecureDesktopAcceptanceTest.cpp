@@ -177,6 +177,7 @@ private:
 };
 
 TEST(SecureDesktopAcceptanceTest, ShowsAWallpaperWhoseNameIsOutsideTheCodePage) {
+    if (const auto why = OwnDesktopClosed()) GTEST_SKIP() << *why;
     const Program& program = ProgramNamed("Zari");
     const TempDirectory folder;
     const WallpaperSetting setting(folder.path() + "placeholder.jpg", "10");
