@@ -69,6 +69,7 @@ void MorvexSaver::PlayPuzzle(UniqueBitmap desktop) {
     SlidingPuzzle puzzle(grid, random, mode == SaverMode::Preview ? DisplayScale{} : scale);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     const DWORD pause = SlidePauseOfSpeed(settings.speed);
+    SetMinPresentPeriod(kSlidePresentPeriodMs);
 
     if (!puzzle.CanMove()) {
         // Too few cells for a move that does not take back the last one: the

@@ -55,11 +55,12 @@ void FramePacer::PauseAfterSteps(std::uint32_t ms) {
 
 void FramePacer::WaitForWake(std::uint32_t due) {
     if (endOfWake_) endOfWake_();
-    // The next present a refresh after the last at the earliest. Steps
-    // shorter than a refresh run several to a wake, presented just now; a
+    // The next present a present period after the last at the earliest.
+    // Steps shorter than that run several to a wake, presented just now; a
     // longer step runs alone (but in a late wake) and was presented early in it.
-    const std::uint32_t lastPresent = framePeriod_ < refreshPeriodMs_ ? PreciseNow() : wakeStart_;
-    const std::uint32_t earliest = lastPresent + refreshPeriodMs_ * kMicrosecondsPerMs;
+    const std::uint32_t presentPeriodMs = std::max(refreshPeriodMs_, minPresentPeriodMs_);
+    const std::uint32_t lastPresent = framePeriod_ < presentPeriodMs ? PreciseNow() : wakeStart_;
+    const std::uint32_t earliest = lastPresent + presentPeriodMs * kMicrosecondsPerMs;
     const std::uint32_t wake = Since(earliest, due) > 0 ? earliest : due;
     const std::int32_t left = Since(wake, PreciseNow());
     fromPause_ = false;

@@ -9,7 +9,7 @@
 // loop's return from a real wait) runs every step that is due by then, one
 // after the other; the loop presents once, at the end of the wake, and the
 // pacer waits once, until the next step is due and at least a display
-// refresh after the last present. So on a sleep that only ends at the system's timer
+// refresh (or the loop's longer present period) after the last present. So on a sleep that only ends at the system's timer
 // tick (15.6 ms on Windows), steps shorter than a tick or a refresh still come
 // as many to the second as the period asks, and no refresh sees two presents.
 // A step more than kMaxLagMs late is not made up: the schedule starts again
@@ -42,6 +42,10 @@ constexpr std::uint32_t FineStepPeriodOfSpeed(std::int32_t speed) { return stati
 constexpr std::uint32_t WalkerStepPeriodOfSpeed(std::int32_t speed) { return static_cast<std::uint32_t>(100 - 10 * speed); }
 // The pause after a slide: 110 ms down to 10.
 constexpr std::uint32_t SlidePauseOfSpeed(std::int32_t speed) { return static_cast<std::uint32_t>(110 - 10 * speed); }
+// The shortest time between two presents of a slide: two of Windows' timer
+// ticks (15.6 ms) less a margin, so a slide is shown about 32 times a second
+// whether the timer ticks (Windows) or is exact (Wine), not at every refresh.
+constexpr std::uint32_t kSlidePresentPeriodMs = 30;
 
 class FrameClock {
 public:
@@ -69,6 +73,10 @@ public:
     void SetClock(FrameClock& clock) { clock_ = &clock; }
     // One display refresh in whole milliseconds (RefreshPeriodMs).
     void SetRefreshPeriod(std::uint32_t ms) { refreshPeriodMs_ = ms; }
+    // The shortest time between two presents of a loop whose steps are
+    // shorter than it, when longer than a refresh: each wake then runs more
+    // steps, and the loop wakes less often.
+    void SetMinPresentPeriod(std::uint32_t ms) { minPresentPeriodMs_ = ms; }
 
     // Sets the period; the first step is due now, or, straight after
     // PauseAfterSteps, when the pause ends.
@@ -111,6 +119,7 @@ private:
     const std::atomic<bool>* displayOff_;
     std::function<void()> endOfWake_;
     std::uint32_t refreshPeriodMs_ = 17;
+    std::uint32_t minPresentPeriodMs_ = 0;
     std::uint32_t framePeriod_ = 0;
     std::uint32_t stepDue_ = 0;    // precise: when the current step was due
     std::uint32_t wakeStart_ = 0;  // precise: when the current wake began

@@ -213,6 +213,9 @@ public:
     // A pause after a run of steps, on the steps' schedule: what PresentChanged
     // held back reaches the window first, so the last step is always shown.
     void PauseAfterSteps(DWORD ms) { pacer_.PauseAfterSteps(ms); }
+    // Presents of the paced loop at least ms apart (never closer than a
+    // refresh): fewer wakes, each running more steps.
+    void SetMinPresentPeriod(DWORD ms) { pacer_.SetMinPresentPeriod(ms); }
     // For an effect with nothing to draw (a window too small, no memory): the
     // window turns black, and the render thread answers a stop and nothing else.
     [[noreturn]] void ShowBlackUntilStopped();

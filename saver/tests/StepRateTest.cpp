@@ -2,7 +2,7 @@
 // millisecond (Wine's) and on one that moves in ticks of 15.6 ms (Windows'
 // own): by the end of each second of loop time the steps shown on the screen
 // are the steps the speed asks for, and no two presents come within one
-// display refresh (60 Hz).
+// display refresh (60 Hz), or within the loop's longer present period.
 //
 // Each loop is the shape of the saver's Run on the frame pacer, with its
 // presents as ScreenSaver makes them (PresentChanged and the end of a wake,
@@ -39,6 +39,8 @@ struct LoopShape {
     // each changes a rectangle of the back buffer and presents it with
     // PresentChanged (Morvex, Vadi).
     bool wholeFrames;
+    // The loop's shortest time between presents, when longer than a refresh.
+    std::uint32_t minPresentPeriodMs = 0;
 };
 
 struct Present {
@@ -57,6 +59,7 @@ public:
         clock_.AdvanceMicroseconds(7300);
         start_ = clock_.PreciseMicroseconds();
         pacer_.SetRefreshPeriod(RefreshPeriodMs(kRefreshHz));
+        pacer_.SetMinPresentPeriod(shape.minPresentPeriodMs);
         try {
             shape.wholeFrames ? RunFrames() : RunChangedSteps();
         } catch (const XSaverTerm&) {
@@ -147,7 +150,7 @@ std::vector<Case> AllCases() {
         if (FineStepPeriodOfSpeed(speed) == 0) continue;
         // Morvex: a slide of 48 pixel steps (tiles of 48 at 100%), then its pause.
         cases.push_back({"Morvex slides and pauses" + at,
-                         {FineStepPeriodOfSpeed(speed), 48, SlidePauseOfSpeed(speed), false}});
+                         {FineStepPeriodOfSpeed(speed), 48, SlidePauseOfSpeed(speed), false, kSlidePresentPeriodMs}});
         cases.push_back({"Vadi wall segments" + at, {FineStepPeriodOfSpeed(speed), 0, 0, false}});
         // A walk of 300 steps, then the second's pause after it.
         cases.push_back({"Vadi walker steps and pauses" + at, {WalkerStepPeriodOfSpeed(speed), 300, 1000, false}});
@@ -164,9 +167,10 @@ TEST(StepRate, TheStepsShownAreTheStepsTheSpeedAsksForOnEitherTimer) {
             const std::vector<Present>& presents = run.presents();
             ASSERT_FALSE(presents.empty());
 
+            const std::uint32_t apartUs = std::max(refreshUs, c.shape.minPresentPeriodMs * 1000);
             for (std::size_t i = 1; i < presents.size(); ++i)
-                ASSERT_GE(presents[i].atUs - presents[i - 1].atUs, refreshUs)
-                    << "two presents within a refresh, at " << presents[i].atUs << " us";
+                ASSERT_GE(presents[i].atUs - presents[i - 1].atUs, apartUs)
+                    << "two presents too close, at " << presents[i].atUs << " us";
 
             std::size_t next = 0;
             std::uint32_t shown = 0;
