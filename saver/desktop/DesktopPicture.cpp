@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DirectPixels.h"
-#include "Drawing.h"  // TopDown32BitFormat
+#include "Surface.h"  // TopDown32BitFormat
 
 namespace {
 

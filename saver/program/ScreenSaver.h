@@ -46,7 +46,7 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "Drawing.h"
+#include "Surface.h"
 #include "Handles.h"
 #include "PixelRect.h"
 #include "SaverWindow.h"
