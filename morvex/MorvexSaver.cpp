@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "TileDialog.h"
 
 namespace {

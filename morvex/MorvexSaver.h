@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "MorvexSettings.h"
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #include "SlidingPuzzle.h"
 #include "TileResource.h"
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "DisplayScale.h"
-#include "PixelRect.h"
-#include "Random.h"
+#include "drawing/DisplayScale.h"
+#include "base/PixelRect.h"
+#include "base/Random.h"
 #include "TileGrid.h"
 
 // Where the neighbour that moves lies, relative to the hole; the tile moves by

@@ -3,8 +3,8 @@
 #include <new>
 #include <utility>
 
-#include "LinkLabel.h"
-#include "SettingControls.h"
+#include "settings/LinkLabel.h"
+#include "settings/SettingControls.h"
 #include "resource.h"
 
 namespace {

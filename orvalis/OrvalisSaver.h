@@ -4,7 +4,7 @@
 // or cancel (XOR).
 
 #include "OrvalisSettings.h"
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #include "SpotModel.h"
 
 // Opened by the author's address in the settings dialog.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "SettingValue.h"
+#include "settings/SettingValue.h"
 
 // Shape bits of OrvalisSettings::shapeMask.
 constexpr std::int32_t kCircleBit = 1 << 0;

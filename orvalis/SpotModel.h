@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "DisplayScale.h"
-#include "Random.h"
+#include "drawing/DisplayScale.h"
+#include "base/Random.h"
 
 enum class SpotShape : std::int16_t { Circle = 0, Ellipse = 1, Star = 2, Square = 3 };
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Handles.h"
+#include "base/Handles.h"
 #include "MonitorSupport.h"
 #include "WinTestSupport.h"
 

@@ -2,7 +2,7 @@
 // starts a saver with "/s": the framework's own rules for input, the stored
 // colour and the password check. What every saver shares in this mode is
 // checked for the real programs in tests/acceptance.
-#include "Handles.h"
+#include "base/Handles.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TileDialog.h"
 
-#include "LinkLabel.h"
+#include "settings/LinkLabel.h"
 
 void InitializeTileDialog(HWND dialog, const TileSettings& settings, HINSTANCE instance) {
     ShowOnTrackbar(dialog, IDC_TILE_SPEED_SLIDER, RangeOf(&TileSettings::speed), settings.speed);

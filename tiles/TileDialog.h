@@ -7,8 +7,8 @@
 
 #include <windows.h>
 
-#include "ScreenSaver.h"
-#include "SettingControls.h"
+#include "program/ScreenSaver.h"
+#include "settings/SettingControls.h"
 #include "TileResource.h"
 #include "TileSettings.h"
 

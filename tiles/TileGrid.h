@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "CommandLine.h"
-#include "DisplayScale.h"
+#include "base/CommandLine.h"
+#include "drawing/DisplayScale.h"
 #include "TileSettings.h"
 
 struct TileGrid {

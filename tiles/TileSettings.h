@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "SettingValue.h"
+#include "settings/SettingValue.h"
 
 struct TileSettings {
     // The tile sizes' range, which the grid's scaled tiles keep too.

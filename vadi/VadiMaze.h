@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Random.h"
+#include "base/Random.h"
 #include "VadiSettings.h"
 
 struct GridPoint {

@@ -3,8 +3,8 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include "LinkLabel.h"
-#include "SettingControls.h"
+#include "settings/LinkLabel.h"
+#include "settings/SettingControls.h"
 #include "resource.h"
 
 COLORREF customColors[16];

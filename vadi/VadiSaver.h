@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #include "VadiMaze.h"
 #include "VadiSettings.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "SettingValue.h"
+#include "settings/SettingValue.h"
 
 struct VadiSettings {
     static constexpr std::uint32_t kRed = 0x0000FF;    // colours hold red in the low byte

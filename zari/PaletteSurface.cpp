@@ -1,6 +1,6 @@
 #include "PaletteSurface.h"
 
-#include "DesktopPicture.h"
+#include "desktop/DesktopPicture.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 // the plain surface in this program; its EnsureBackBuffer and CaptureScreen
 // are the ScreenSaver operations of the same names, defined in PaletteSurface.cpp.
 
-#include "DirectPixels.h"
-#include "ScreenSaver.h"
+#include "drawing/DirectPixels.h"
+#include "program/ScreenSaver.h"
 
 using UniquePalette = UniqueGdiObject<HPALETTE>;
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "DisplayScale.h"
+#include "drawing/DisplayScale.h"
 
 // Zari's own generator: state = state * 1566083941 + 54321 (mod 2^32); a
 // draw for n takes the top 16 bits as a fraction of 65536 of n.

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "LinkLabel.h"
-#include "SettingControls.h"
+#include "settings/LinkLabel.h"
+#include "settings/SettingControls.h"
 #include "resource.h"
 
 const char kZariAuthorUrl[] = "mailto:zr@vostik.test";

@@ -7,7 +7,7 @@
 
 #include "PaletteSurface.h"
 #include "PixelFall.h"
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #include "ZariSettings.h"
 
 class ZariSaver : public ScreenSaver {

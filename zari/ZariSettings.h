@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "SettingValue.h"
+#include "settings/SettingValue.h"
 
 struct ZariSettings {
     std::int32_t rewind = 5;  // seconds of black between two falls

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "DirectPixels.h"
+#include "drawing/DirectPixels.h"
 #include "FlyingTiles.h"
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #include "TileGrid.h"
 
 // The frames of ZephraneSaver::Fly. Copying tile after tile with BitBlt costs about as much

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Random.h"
+#include "base/CommandLine.h"
+#include "base/Random.h"
 #include "TileGrid.h"
 
 struct FlyingTile {

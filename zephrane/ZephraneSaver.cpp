@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "TileDialog.h"
 
 void ZephraneSaver::Run() {

@@ -7,7 +7,7 @@
 
 #include "FlyingTileComposer.h"
 #include "FlyingTiles.h"
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #include "TileResource.h"
 #include "ZephraneSettings.h"
 

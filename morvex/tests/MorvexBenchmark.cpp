@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "BenchReport.h"
-#include "Handles.h"
+#include "base/Handles.h"
 #include "SlidingPuzzle.h"
 
 int main(int argc, char** argv) {

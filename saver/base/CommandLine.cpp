@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "base/CommandLine.h"
 
 #include <cstring>
 #include <limits>

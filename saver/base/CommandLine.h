@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "PixelRect.h"
+#include "base/PixelRect.h"
 
 enum class SaverMode : std::int32_t {
     FullScreen = 1,      // "/s": full-screen saver

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "Handles.h"
+#include "base/Handles.h"
 
 // The process's default library search, for every library loaded by name
 // alone (the system's own components load many): the system folder only,

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "PixelRect.h"
+#include "base/PixelRect.h"
 
 // The name of the desktop that a non-secure saver runs on; a secure saver
 // runs on a desktop of its own, whose screen shows nothing of the user's.

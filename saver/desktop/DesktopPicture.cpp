@@ -1,4 +1,4 @@
-#include "DesktopPicture.h"
+#include "desktop/DesktopPicture.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "DirectPixels.h"
-#include "Surface.h"  // TopDown32BitFormat
+#include "drawing/DirectPixels.h"
+#include "drawing/Surface.h"  // TopDown32BitFormat
 
 namespace {
 

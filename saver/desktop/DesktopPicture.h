@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "DesktopBackground.h"
-#include "Handles.h"
-#include "PixelRect.h"
+#include "desktop/DesktopBackground.h"
+#include "base/Handles.h"
+#include "base/PixelRect.h"
 
 // What a capture asks the system about the desktop. The saver uses the
 // system's answers; tests replace some of them.

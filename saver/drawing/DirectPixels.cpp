@@ -1,4 +1,4 @@
-#include "DirectPixels.h"
+#include "drawing/DirectPixels.h"
 
 #include <cstdlib>
 #include <utility>

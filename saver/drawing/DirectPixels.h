@@ -19,8 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Handles.h"
-#include "ScreenSaver.h"
+#include "base/Handles.h"
+#include "program/ScreenSaver.h"
 
 // A section's pixels as its memory holds them: from the top row down,
 // rowBytes from one row to the next (negative for a section whose rows run

@@ -1,4 +1,4 @@
-#include "FramePacer.h"
+#include "drawing/FramePacer.h"
 
 #include <algorithm>
 

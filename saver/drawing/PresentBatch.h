@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "PixelRect.h"
+#include "base/PixelRect.h"
 
 // A changed rectangle in client pixels.
 using ChangedRect = PixelRect;

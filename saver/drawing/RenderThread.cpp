@@ -1,4 +1,4 @@
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 
 DWORD WINAPI RenderThreadProc(void*) {
     try {

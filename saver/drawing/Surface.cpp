@@ -1,6 +1,6 @@
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 
-#include "DesktopPicture.h"
+#include "desktop/DesktopPicture.h"
 
 BITMAPINFO TopDown32BitFormat(int width, int height) {
     BITMAPINFO info{};

@@ -12,9 +12,9 @@
 
 #include <windows.h>
 
-#include "DisplayScale.h"
-#include "FramePacer.h"
-#include "PresentBatch.h"
+#include "drawing/DisplayScale.h"
+#include "drawing/FramePacer.h"
+#include "drawing/PresentBatch.h"
 
 // The format of a top-down DIB section of 32 bits per pixel.
 BITMAPINFO TopDown32BitFormat(int width, int height);

@@ -1,8 +1,8 @@
 // The plain drawing surface: a back buffer compatible with the screen and a
 // screen capture scaled to the client size. A program that brings its own
 // surface links its own module with these operations instead of this one.
-#include "DesktopPicture.h"
-#include "ScreenSaver.h"
+#include "desktop/DesktopPicture.h"
+#include "program/ScreenSaver.h"
 
 void ScreenSaver::EnsureBackBuffer() {
     EnsureBackBufferOf([](int width, int height) { return std::make_unique<BackBuffer>(width, height); });

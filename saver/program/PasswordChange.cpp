@@ -1,5 +1,5 @@
-#include "ScreenSaver.h"
-#include "SystemLibrary.h"
+#include "program/ScreenSaver.h"
+#include "base/SystemLibrary.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 
 #include <commctrl.h>
 
-#include "DesktopPicture.h"
-#include "MonitorProcesses.h"
+#include "desktop/DesktopPicture.h"
+#include "window/MonitorProcesses.h"
 
 ScreenSaver* currentSaver = nullptr;
 

@@ -45,11 +45,11 @@
 #include <optional>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Surface.h"
-#include "Handles.h"
-#include "PixelRect.h"
-#include "SaverWindow.h"
+#include "base/CommandLine.h"
+#include "drawing/Surface.h"
+#include "base/Handles.h"
+#include "base/PixelRect.h"
+#include "window/SaverWindow.h"
 
 class DesktopSystem;
 class MonitorProcesses;

@@ -1,8 +1,8 @@
-#include "LinkLabel.h"
+#include "settings/LinkLabel.h"
 
 #include <shellapi.h>
 
-#include "Handles.h"
+#include "base/Handles.h"
 
 LinkLabelEntry linkLabels[kLinkLabelSlots] = {};
 ShellOpenFunction linkLabelShellOpen = ShellExecuteA;

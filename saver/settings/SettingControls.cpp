@@ -1,4 +1,4 @@
-#include "SettingControls.h"
+#include "settings/SettingControls.h"
 
 #include <commctrl.h>
 

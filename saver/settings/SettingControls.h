@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "SettingValue.h"
-#include "SettingsStore.h"
+#include "settings/SettingValue.h"
+#include "settings/SettingsStore.h"
 
 // An up-down control: its range (up counts towards high) and position.
 void ShowInUpDown(HWND dialog, int upDownId, SettingRange range, std::int32_t value);

@@ -3,8 +3,8 @@
 // HKEY_CURRENT_USER: defaults on any failure to load, clamping after every
 // load and before every save, one "Registry Error" box on a failed save.
 
-#include "Registry.h"
-#include "SettingValue.h"
+#include "settings/Registry.h"
+#include "settings/SettingValue.h"
 
 // Reads every value in the record's order. Any failure (missing key, missing
 // value, wrong type) sets every field to its default; loading never creates

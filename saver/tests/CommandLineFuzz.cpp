@@ -1,6 +1,6 @@
 // libFuzzer target: any text as a command line. The parser must neither read
 // past the terminating zero nor overflow, and its result must be consistent.
-#include "CommandLine.h"
+#include "base/CommandLine.h"
 
 #include <cstddef>
 #include <cstdint>

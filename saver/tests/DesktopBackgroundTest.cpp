@@ -1,4 +1,4 @@
-#include "DesktopBackground.h"
+#include "desktop/DesktopBackground.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The desktop picture that captures fall back to: the wallpaper decoded,
 // placed on screens of several sizes, and the choice between it and the
 // screen, on real bitmaps and the real screen.
-#include "DesktopPicture.h"
+#include "desktop/DesktopPicture.h"
 #include "Pixels.h"
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The arithmetic of the display scale: lengths at 100% to whole pixels at a
 // monitor's DPI and back.
-#include "DisplayScale.h"
+#include "drawing/DisplayScale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The back buffer and the drawing operations on real windows and bitmaps.
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The link label on real static controls: slots, clicks, painting.
-#include "LinkLabel.h"
-#include "Handles.h"
-#include "ScreenSaver.h"  // TopDown32BitFormat
+#include "settings/LinkLabel.h"
+#include "base/Handles.h"
+#include "program/ScreenSaver.h"  // TopDown32BitFormat
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "PresentBatch.h"
+#include "drawing/PresentBatch.h"
 
 #include <gtest/gtest.h>
 

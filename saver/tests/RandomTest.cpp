@@ -1,4 +1,4 @@
-#include "Random.h"
+#include "base/Random.h"
 
 #include <gtest/gtest.h>
 

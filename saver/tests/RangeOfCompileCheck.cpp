@@ -1,6 +1,6 @@
 // Compiled by CTest, never built: RangeOf of a field with a range compiles,
 // and of a field without one (WITHOUT_RANGE) it must not.
-#include "SettingValue.h"
+#include "settings/SettingValue.h"
 
 struct Record {
     std::int32_t ranged = 1;

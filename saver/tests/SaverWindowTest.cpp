@@ -1,6 +1,6 @@
 // The saver window driven for real, in this process: messages go to the real
 // window procedure, the password switch lives in the real (Wine) registry.
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #include "ScriptedClock.h"
 #include "WinTestSupport.h"
 

@@ -1,5 +1,5 @@
 // Settings records against the real registry of the private Wine prefix.
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>

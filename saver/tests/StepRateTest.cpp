@@ -8,8 +8,8 @@
 // presents as ScreenSaver makes them (PresentChanged and the end of a wake,
 // or a frame drawn to the window only when no later one is due), a step
 // costing 50 us and a present 300 us.
-#include "FramePacer.h"
-#include "PresentBatch.h"
+#include "drawing/FramePacer.h"
+#include "drawing/PresentBatch.h"
 #include "ScriptedClock.h"
 
 #include <gtest/gtest.h>

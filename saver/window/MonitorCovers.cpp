@@ -3,9 +3,9 @@
 // process, which hides the monitor should that saver fail, and whose input
 // goes to the saver window's input steps. Seen from a monitor's own saver:
 // its window forwards all input to the saver window that started it.
-#include "MonitorLayout.h"
-#include "MonitorProcesses.h"
-#include "ScreenSaver.h"
+#include "window/MonitorLayout.h"
+#include "window/MonitorProcesses.h"
+#include "program/ScreenSaver.h"
 
 #include <windowsx.h>
 

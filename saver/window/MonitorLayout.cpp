@@ -1,4 +1,4 @@
-#include "MonitorLayout.h"
+#include "window/MonitorLayout.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "PixelRect.h"
+#include "base/PixelRect.h"
 
 // A rectangle in screen coordinates. Monitors left of or above the primary
 // one have negative coordinates.

@@ -1,10 +1,10 @@
-#include "MonitorProcesses.h"
+#include "window/MonitorProcesses.h"
 
 #include <algorithm>
 #include <cwchar>
 #include <string>
 
-#include "CommandLine.h"
+#include "base/CommandLine.h"
 
 namespace {
 

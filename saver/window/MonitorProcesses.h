@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "Handles.h"
-#include "MonitorLayout.h"
+#include "base/CommandLine.h"
+#include "base/Handles.h"
+#include "window/MonitorLayout.h"
 
 // Every display monitor the system lists, the primary marked. Should memory
 // run out on the way, the monitors listed so far (the enumeration is the

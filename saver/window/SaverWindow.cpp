@@ -1,5 +1,5 @@
-#include "ScreenSaver.h"
-#include "SystemLibrary.h"
+#include "program/ScreenSaver.h"
+#include "base/SystemLibrary.h"
 
 #include <windowsx.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 
-#include "MonitorProcesses.h"
+#include "window/MonitorProcesses.h"
 
 namespace {
 

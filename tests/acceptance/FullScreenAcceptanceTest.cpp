@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Handles.h"
+#include "base/Handles.h"
 #include "Pixels.h"
 #include "Programs.h"
 #include "WinTestSupport.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "Handles.h"
+#include "base/Handles.h"
 #include "KitPlan.h"
 #include "KitRegistry.h"
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "Handles.h"
+#include "base/Handles.h"
 #include "KitRegistry.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "DialogTemplates.h"
-#include "Handles.h"
+#include "base/Handles.h"
 #include "WinTestSupport.h"
 
 namespace {

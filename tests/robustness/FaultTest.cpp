@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "MonitorProcesses.h"
-#include "ScreenSaver.h"
+#include "window/MonitorProcesses.h"
+#include "program/ScreenSaver.h"
 #include "ScriptedClock.h"
 #include "TestSaverResources.h"
 #include "WinTestSupport.h"

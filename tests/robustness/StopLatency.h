@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 
 namespace testing_support {
 

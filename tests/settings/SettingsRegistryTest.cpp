@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "SettingsRecordRules.h"
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "WinTestSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ScreenSaver.h"  // the dialogs' languages
+#include "program/ScreenSaver.h"  // the dialogs' languages
 
 namespace testing_support {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Handles.h"
-#include "ScreenSaver.h"  // TopDown32BitFormat
+#include "base/Handles.h"
+#include "program/ScreenSaver.h"  // TopDown32BitFormat
 
 namespace testing_support {
 

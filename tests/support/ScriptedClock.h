@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "FramePacer.h"
+#include "drawing/FramePacer.h"
 
 namespace testing_support {
 

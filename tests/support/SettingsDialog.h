@@ -11,8 +11,8 @@
 #include <string>
 
 #include "DialogTemplates.h"
-#include "LinkLabel.h"
-#include "ScreenSaver.h"
+#include "settings/LinkLabel.h"
+#include "program/ScreenSaver.h"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Handles.h"
+#include "base/Handles.h"
 
 namespace testing_support {
 

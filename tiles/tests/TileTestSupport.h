@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "Handles.h"
+#include "base/Handles.h"
 #include "Pixels.h"
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #include "ScriptedClock.h"
 #include "WinTestSupport.h"
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "Handles.h"
-#include "ScreenSaver.h"  // TopDown32BitFormat
+#include "base/Handles.h"
+#include "program/ScreenSaver.h"  // TopDown32BitFormat
 
 namespace bench {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ScreenSaver.h"
+#include "program/ScreenSaver.h"
 #if defined(BENCH_ZARI)
 #include "ZariSaver.h"
 using BenchSaver = ZariSaver;

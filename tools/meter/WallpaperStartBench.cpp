@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "BenchReport.h"
-#include "DesktopPicture.h"
-#include "ScreenSaver.h"
+#include "desktop/DesktopPicture.h"
+#include "program/ScreenSaver.h"
 
 namespace {
 
