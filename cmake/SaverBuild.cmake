@@ -37,21 +37,16 @@ if(WIN32)
 endif()
 
 
-# add_saver_program(NAME SOURCES... [LIBRARIES libs...] [SURFACE library]
-#                   [DESCRIPTION text] [TEST])
+# add_saver_program(NAME SOURCES... [LIBRARIES libs...] [DESCRIPTION text] [TEST])
 # A Windows screen-saver program NAME.scr on the framework: the entry point,
-# the resources every program carries, the program's own LIBRARIES, then its
-# drawing surface (the plain back buffer unless SURFACE names another) and the
+# the resources every program carries, the program's own LIBRARIES and the
 # framework, in the order the linker needs them. The program also gets its
 # version resource (DESCRIPTION, by default "NAME Screen Saver") and the
 # shared application manifest, from saver/resources/Program.rc.in. Every
 # program but a TEST one (a fixture of the tests) is installed (component
 # "programs") and checked as a built saver.
 function(add_saver_program name)
-  cmake_parse_arguments(ARG "TEST" "SURFACE;DESCRIPTION" "SOURCES;LIBRARIES" ${ARGN})
-  if(NOT ARG_SURFACE)
-    set(ARG_SURFACE saver_plain_surface)
-  endif()
+  cmake_parse_arguments(ARG "TEST" "DESCRIPTION" "SOURCES;LIBRARIES" ${ARGN})
   if(NOT ARG_DESCRIPTION)
     set(ARG_DESCRIPTION "${name} Screen Saver")
   endif()
@@ -67,7 +62,7 @@ function(add_saver_program name)
 
   add_executable(${name} WIN32 ${ARG_SOURCES} ${program_rc})
   set_target_properties(${name} PROPERTIES SUFFIX ".scr")
-  target_link_libraries(${name} PRIVATE saver_entry saver_resources ${ARG_LIBRARIES} ${ARG_SURFACE} saver)
+  target_link_libraries(${name} PRIVATE saver_entry saver_resources ${ARG_LIBRARIES} saver)
   # The savers proper: checked as built programs (tests/resources) and
   # carried by the packages (`cmake --install <build> --component programs`).
   if(NOT ARG_TEST)

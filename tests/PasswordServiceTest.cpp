@@ -206,7 +206,7 @@ TEST(PasswordDialogTest, InputOnAnyWindowWhileItIsUpAsksNothingAgain) {
     saver.RegisterSaverClass();
     const HWND window = saver.CreateSaverWindow();
     ASSERT_NE(nullptr, window);
-    const HWND cover = saver.CreateMonitorCover(RECT{0, 0, 64, 48});
+    const HWND cover = saver.saverWindow().CreateMonitorCover(RECT{0, 0, 64, 48});
     ASSERT_NE(nullptr, cover);
     const std::string oneCall = "owner=" + std::to_string(reinterpret_cast<UINT_PTR>(window)) + " cursor=1\n";
     for (const HWND target : {window, cover}) {
@@ -214,7 +214,7 @@ TEST(PasswordDialogTest, InputOnAnyWindowWhileItIsUpAsksNothingAgain) {
         reports.Write("calls.txt", "");
         SendMessageA(target, WM_KEYDOWN, 'A', 0);
         EXPECT_EQ(oneCall, reports.Read("calls.txt")) << "one check, refused";
-        EXPECT_FALSE(saver.passwordDialogActive);
+        EXPECT_FALSE(saver.saverWindow().passwordDialogActive);
         ASSERT_TRUE(IsWindow(window));
     }
     DestroyWindow(cover);

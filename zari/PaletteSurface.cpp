@@ -1,7 +1,5 @@
 #include "PaletteSurface.h"
 
-#include "desktop/DesktopPicture.h"
-
 #include <cstring>
 
 namespace {
@@ -93,29 +91,26 @@ void PaletteBackBuffer::OnWindowDCReleased(HDC dc) {
     if (palette_) SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
 }
 
-// --- The Zari forms of the surface operations of ScreenSaver ---
-
-void ScreenSaver::EnsureBackBuffer() {
-    EnsureBackBufferOf([](int width, int height) -> std::unique_ptr<BackBuffer> {
-        return std::make_unique<PaletteBackBuffer>(width, height);
-    });
+std::unique_ptr<BackBuffer> PaletteSurfaceKind::MakeBackBuffer(int width, int height) const {
+    return std::make_unique<PaletteBackBuffer>(width, height);
 }
 
-UniqueBitmap ScreenSaver::CaptureScreen() {
-    const SIZE size = GetClientSize();
-
+UniqueBitmap PaletteSurfaceKind::CopyScaled(HDC screen, const SourcePixels& source, SIZE size) const {
     DibSection dib = CreateScreenDib(size.cx, size.cy);
     const UniquePalette palette = CreateSystemPalette();
-    const WindowDC screen(nullptr);
-    const DesktopSource desktop(screen.get(), desktopSystem(), DesktopArea());
-    const UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
+    const UniqueMemoryDC memory(CreateCompatibleDC(screen));
     SelectionGuard select(memory.get(), dib.get());
     // Smooth a shrunk copy on displays with more than 256 colours; keep exact
     // palette colours otherwise.
-    SetStretchBltMode(memory.get(), GetDeviceCaps(screen.get(), NUMCOLORS) == -1 ? HALFTONE : COLORONCOLOR);
-    SelectPalette(screen.get(), palette.get(), FALSE);
-    RealizePalette(screen.get());
-    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, desktop.dc(), desktop.left(), desktop.top(), desktop.width(),
-               desktop.height(), SRCCOPY);
+    SetStretchBltMode(memory.get(), GetDeviceCaps(screen, NUMCOLORS) == -1 ? HALFTONE : COLORONCOLOR);
+    SelectPalette(screen, palette.get(), FALSE);
+    RealizePalette(screen);
+    StretchBlt(memory.get(), 0, 0, size.cx, size.cy, source.dc, source.left, source.top, source.width, source.height,
+               SRCCOPY);
     return dib.ReleaseBitmap();
+}
+
+const SurfaceKind& PaletteSurface() {
+    static const PaletteSurfaceKind palette;
+    return palette;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // Zari's drawing surface: a back buffer whose pixels the program addresses
 // directly, a DIB section of 8 bits per pixel with a copy of the system
-// palette on palette displays and of 24 bits otherwise. It takes the place of
-// the plain surface in this program; its EnsureBackBuffer and CaptureScreen
-// are the ScreenSaver operations of the same names, defined in PaletteSurface.cpp.
+// palette on palette displays and of 24 bits otherwise. The program hands it
+// to its ScreenSaver in place of the plain surface.
 
+#include <memory>
+
+#include "base/Handles.h"
 #include "drawing/DirectPixels.h"
-#include "program/ScreenSaver.h"
+#include "drawing/SurfaceKind.h"
 
 using UniquePalette = UniqueGdiObject<HPALETTE>;
 
@@ -40,3 +42,13 @@ private:
     UniquePalette palette_;
     std::uint8_t blackIndex_ = 0;
 };
+
+// Back buffers and captures of the screen's own format, for an effect that
+// writes the buffer's pixels itself.
+class PaletteSurfaceKind : public SurfaceKind {
+public:
+    std::unique_ptr<BackBuffer> MakeBackBuffer(int width, int height) const override;
+    UniqueBitmap CopyScaled(HDC screen, const SourcePixels& source, SIZE size) const override;
+};
+
+const SurfaceKind& PaletteSurface();

@@ -8,7 +8,7 @@
 
 const char kZariAuthorUrl[] = "mailto:zr@vostik.test";
 
-ZariSaver::ZariSaver() : ScreenSaver(IDD_ZARI_SETTINGS) {}
+ZariSaver::ZariSaver() : ScreenSaver(IDD_ZARI_SETTINGS, PaletteSurface()) {}
 
 void ZariSaver::Run() {
     LoadSettings(settings);

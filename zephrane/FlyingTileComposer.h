@@ -12,7 +12,6 @@
 
 #include "drawing/DirectPixels.h"
 #include "FlyingTiles.h"
-#include "program/ScreenSaver.h"
 #include "TileGrid.h"
 
 // The frames of ZephraneSaver::Fly. Copying tile after tile with BitBlt costs about as much

@@ -289,7 +289,7 @@ TEST_F(OrvalisPreviewTest, DegenerateClientAreasShowBlackAndStillStop) {
         const auto spots = static_cast<std::size_t>(size.width >= 4 && size.height >= 4 ? 10 : 0);
         WaitUntil([&] { return saver->animation.spots().size() == spots; }, 5000);
         EXPECT_TRUE(DestroyWindow(saver->window));  // joins the render thread
-        EXPECT_FALSE(saver->renderThread);
+        EXPECT_FALSE(saver->saverWindow().renderThread);
         EXPECT_EQ(spots, saver->animation.spots().size());
         ClosePreview();
     }

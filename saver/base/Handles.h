@@ -1,15 +1,15 @@
 #pragma once
 // The small pieces every part of the framework shares: the owners of Win32
 // handles (here), the loader of system libraries from the system folder only
-// (SystemLibrary.h), the C runtime's random generator (Random.h) and the
-// rectangle of pixels (PixelRect.h).
+// (SystemLibrary.h), the C runtime's random generator (Random.h), the
+// rectangle of pixels (PixelRect.h), the command line (CommandLine.h) and
+// what one run of the program is (SaverSession.h).
 //
 // Move-only owners of Win32 handles: the closer is part of the type, so no
 // function pairs a create with a delete by hand and an XSaverTerm unwinding
 // through a drawing step frees everything it passes.
 
 #include <windows.h>
-#include <objbase.h>
 
 #include <atomic>
 #include <utility>
@@ -45,8 +45,6 @@ struct LibraryCloser { void operator()(HMODULE h) const { FreeLibrary(h); } };
 struct GdiObjectCloser { void operator()(HGDIOBJ h) const { DeleteObject(h); } };
 struct MemoryDCCloser { void operator()(HDC h) const { DeleteDC(h); } };
 struct RegistryKeyCloser { void operator()(HKEY h) const { RegCloseKey(h); } };
-// UnregisterPowerSettingNotification, looked up at run time: older systems lack it.
-struct PowerNotificationCloser { void operator()(HPOWERNOTIFY h) const; };
 // An owned window goes with its owner, so it may be gone already.
 struct WindowCloser { void operator()(HWND h) const { if (IsWindow(h)) DestroyWindow(h); } };
 
@@ -54,7 +52,6 @@ using UniqueHandle = UniqueHandleOf<HANDLE, KernelHandleCloser>;
 using UniqueLibrary = UniqueHandleOf<HMODULE, LibraryCloser>;
 using UniqueMemoryDC = UniqueHandleOf<HDC, MemoryDCCloser>;
 using UniqueRegKey = UniqueHandleOf<HKEY, RegistryKeyCloser>;
-using UniquePowerNotification = UniqueHandleOf<HPOWERNOTIFY, PowerNotificationCloser>;
 using UniqueWindow = UniqueHandleOf<HWND, WindowCloser>;
 template <typename GdiHandle>
 using UniqueGdiObject = UniqueHandleOf<GdiHandle, GdiObjectCloser>;
@@ -62,25 +59,6 @@ using UniqueBitmap = UniqueGdiObject<HBITMAP>;
 using UniqueBrush = UniqueGdiObject<HBRUSH>;
 using UniqueFont = UniqueGdiObject<HFONT>;
 using UniqueRegion = UniqueGdiObject<HRGN>;
-
-// A COM interface pointer, released once.
-struct ComReleaser { void operator()(IUnknown* p) const { p->Release(); } };
-template <typename Interface>
-using UniqueCom = UniqueHandleOf<Interface*, ComReleaser>;
-
-// COM on the calling thread for the owner's lifetime: CoInitializeEx, and
-// CoUninitialize only if that call succeeded. A thread that already runs COM
-// in the other model keeps it (and COM stays usable).
-class ComApartment {
-public:
-    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-    ~ComApartment() { if (SUCCEEDED(result_)) CoUninitialize(); }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    HRESULT result_;
-};
 
 // A window's device context from GetDC, given back with ReleaseDC.
 class WindowDC {

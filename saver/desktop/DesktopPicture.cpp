@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "drawing/DirectPixels.h"
-#include "drawing/Surface.h"  // TopDown32BitFormat
+#include "drawing/BackBuffer.h"  // TopDown32BitFormat
 
 namespace {
 

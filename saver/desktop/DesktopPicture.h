@@ -16,6 +16,7 @@
 
 #include "desktop/DesktopBackground.h"
 #include "base/Handles.h"
+#include "desktop/ComOwners.h"
 #include "base/PixelRect.h"
 
 // What a capture asks the system about the desktop. The saver uses the

@@ -1,5 +1,7 @@
 #include "drawing/DirectPixels.h"
 
+#include "drawing/Surface.h"
+
 #include <cstdlib>
 #include <utility>
 
@@ -32,9 +34,9 @@ DibBackBuffer::DibBackBuffer(DibSection section) : rows_(section.rows_) {
 
 HDC DibBackBuffer::GetDC() { return pixelsOut_ ? nullptr : BackBuffer::GetDC(); }
 
-DirectPixels::DirectPixels(ScreenSaver& saver) : saver_(&saver) {
-    saver.Lock();
-    TakeFrom(dynamic_cast<DibBackBuffer*>(saver.backBuffer.get()));
+DirectPixels::DirectPixels(Surface& surface) : surface_(&surface) {
+    surface.drawLock.Enter();
+    TakeFrom(dynamic_cast<DibBackBuffer*>(surface.backBuffer.get()));
 }
 
 DirectPixels::DirectPixels(DibBackBuffer& buffer) { TakeFrom(&buffer); }
@@ -54,5 +56,5 @@ void DirectPixels::TakeFrom(DibBackBuffer* buffer) {
 
 DirectPixels::~DirectPixels() {
     if (buffer_ != nullptr) buffer_->pixelsOut_ = false;
-    if (saver_ != nullptr) saver_->Unlock();
+    if (surface_ != nullptr) surface_->drawLock.Leave();
 }

@@ -20,7 +20,9 @@
 #include <cstdint>
 
 #include "base/Handles.h"
-#include "program/ScreenSaver.h"
+#include "drawing/BackBuffer.h"
+
+class Surface;
 
 // A section's pixels as its memory holds them: from the top row down,
 // rowBytes from one row to the next (negative for a section whose rows run
@@ -87,9 +89,9 @@ private:
 // a buffer that is no DibBackBuffer).
 class DirectPixels {
 public:
-    // The saver's back buffer, with drawLock held until the scope ends.
-    explicit DirectPixels(ScreenSaver& saver);
-    // A buffer no other thread can reach yet (not published to a saver).
+    // The surface's back buffer, with drawLock held until the scope ends.
+    explicit DirectPixels(Surface& surface);
+    // A buffer no other thread can reach yet (not published to a surface).
     explicit DirectPixels(DibBackBuffer& buffer);
     // A section of the caller's own, used on one thread.
     explicit DirectPixels(const DibSection& section);
@@ -102,7 +104,7 @@ public:
 private:
     void TakeFrom(DibBackBuffer* buffer);
 
-    ScreenSaver* saver_ = nullptr;  // whose lock is held
+    Surface* surface_ = nullptr;  // whose lock is held
     DibBackBuffer* buffer_ = nullptr;
     PixelRows rows_;
 };

@@ -1,4 +1,6 @@
-#include "program/ScreenSaver.h"
+#include "program/PasswordChange.h"
+
+#include "base/Handles.h"
 #include "base/SystemLibrary.h"
 
 namespace {
@@ -11,7 +13,7 @@ constexpr char kMissingServiceText[] =
 
 }  // namespace
 
-void ScreenSaver::RunPasswordChange() {
+void ChangeScreenSaverPassword(HWND parent) {
     // password.cpl is only probed: its presence means the password service exists.
     // Both come from the system folder only.
     const bool serviceInstalled = LoadSystemLibrary("password.cpl").get() != nullptr;

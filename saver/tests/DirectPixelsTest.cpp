@@ -2,6 +2,7 @@
 // either order, and the back buffer's pixels under the draw lock with no
 // context to draw through meanwhile.
 #include "drawing/DirectPixels.h"
+#include "program/ScreenSaver.h"
 #include "WinTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -83,9 +83,9 @@ protected:
 };
 
 TEST_F(DisplayStateTest, WindowAsksForTheDisplayState) {
-    EXPECT_TRUE(saver.displayStateNotification) << "no registration for display-state changes";
+    EXPECT_TRUE(saver.saverWindow().displayStateNotification) << "no registration for display-state changes";
     DestroyWindow(window);
-    EXPECT_FALSE(saver.displayStateNotification);
+    EXPECT_FALSE(saver.saverWindow().displayStateNotification);
 }
 
 TEST_F(DisplayStateTest, DisplayOffRestsAndDisplayOnDrawsOn) {
@@ -105,7 +105,7 @@ TEST_F(DisplayStateTest, StopWhileRestingEndsWithinOneSlice) {
     SendPowerSetting(window, kConsoleDisplayState, 0);
     ASSERT_TRUE(WaitForRest());
     DestroyWindow(window);  // joins the render thread
-    EXPECT_FALSE(saver.renderThread);
+    EXPECT_FALSE(saver.saverWindow().renderThread);
     EXPECT_LE(clock.SleepsAfterStop(), 1) << "slept on after the stop";
 }
 

@@ -143,9 +143,9 @@ TEST_P(SaverWindowTest, CreationTakesCursorAndStartsRenderThread) {
     POINT cursor{};
     GetCursorPos(&cursor);
     OpenSaverWindow();
-    EXPECT_EQ(cursor.x, saver->cursorPos.x);
-    EXPECT_EQ(cursor.y, saver->cursorPos.y);
-    EXPECT_TRUE(saver->renderThread);
+    EXPECT_EQ(cursor.x, saver->saverWindow().cursorPos.x);
+    EXPECT_EQ(cursor.y, saver->saverWindow().cursorPos.y);
+    EXPECT_TRUE(saver->saverWindow().renderThread);
     EXPECT_TRUE(WaitUntil(saver->runStarted));
 }
 
@@ -156,7 +156,7 @@ TEST_P(SaverWindowTest, DestroyStopsAndJoinsRenderThreadThenQuits) {
     // Joined inside WM_DESTROY: Run has unwound before DestroyWindow returns.
     EXPECT_TRUE(saver->runEnded);
     EXPECT_TRUE(saver->stopRequested);
-    EXPECT_FALSE(saver->renderThread);
+    EXPECT_FALSE(saver->saverWindow().renderThread);
     MSG quit{};
     ASSERT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(0u, quit.wParam);
@@ -200,7 +200,7 @@ TEST_P(SaverWindowTest, AnswersEachMessageAsItsModeRequires) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const HWND window = OpenSaverWindow();
-        const POINT stored = saver->cursorPos;
+        const POINT stored = saver->saverWindow().cursorPos;
         LPARAM lParam = 0;
         WPARAM wParam = c.wParam;
         switch (c.point) {
@@ -485,8 +485,8 @@ protected:
         saver->instance = GetModuleHandleA(nullptr);
         saver->RegisterSaverClass();  // fails harmlessly when already registered
         EXPECT_NE(nullptr, saver->CreateSaverWindow());
-        saver->cursorPos = rest;
-        cover.reset(saver->CreateMonitorCover(rect));
+        saver->saverWindow().cursorPos = rest;
+        cover.reset(saver->saverWindow().CreateMonitorCover(rect));
         EXPECT_NE(nullptr, cover.get());
         return cover.get();
     }
@@ -561,7 +561,7 @@ TEST_F(MonitorCoverTest, AnswersEachMessageAsTheSaverWindowDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const HWND window = OpenCover(where, rest);
-        saver->passwordDialogActive = c.passwordDialogUp;
+        saver->saverWindow().passwordDialogActive = c.passwordDialogUp;
         const bool windowInWParam = c.message == WM_SETCURSOR || c.message == WM_MOUSEACTIVATE;
         const WPARAM wParam = windowInWParam ? reinterpret_cast<WPARAM>(window) : c.wParam;
         const LRESULT defaultResult =
@@ -641,10 +641,10 @@ TEST_F(MonitorCoverTest, TheSaverWindowWeighsInputReportedFromAnotherMonitor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OpenCover(c.monitor, c.rest);
-        saver->passwordDialogActive = c.passwordDialogUp;
+        saver->saverWindow().passwordDialogActive = c.passwordDialogUp;
 
         const LRESULT result =
-            SendMessageA(saver->window, ScreenSaver::kMonitorInputMessage, c.input, MAKELPARAM(c.at.x, c.at.y));
+            SendMessageA(saver->window, SaverWindow::kMonitorInputMessage, c.input, MAKELPARAM(c.at.x, c.at.y));
 
         EXPECT_EQ(0, result);
         EXPECT_EQ(c.closes, !IsWindow(saver->window));
@@ -685,10 +685,10 @@ TEST(SaverDpiAwareness, ThePreviewsThreadsTakeTheAwarenessOfTheWindowsTheyWorkIn
         saver.mode = c.mode;
         saver.parent = host.get();
         saver.instance = GetModuleHandleA(nullptr);
-        saver.windowDpiAwareness = nullptr;
-        saver.setThreadDpiAwareness = nullptr;
+        saver.saverWindow().windowDpiAwareness = nullptr;
+        saver.saverWindow().setThreadDpiAwareness = nullptr;
         if (c.systemHasThem) {
-            saver.windowDpiAwareness = [&](HWND window) {
+            saver.saverWindow().windowDpiAwareness = [&](HWND window) {
                 const std::lock_guard<std::mutex> hold(lock);
                 const DPI_AWARENESS_CONTEXT awareness = window == host.get()     ? hostAwareness
                                                         : window == saver.window ? previewAwareness
@@ -696,7 +696,7 @@ TEST(SaverDpiAwareness, ThePreviewsThreadsTakeTheAwarenessOfTheWindowsTheyWorkIn
                 calls.push_back({false, GetCurrentThreadId() == windowThread, awareness, saver.window != nullptr});
                 return awareness;
             };
-            saver.setThreadDpiAwareness = [&](DPI_AWARENESS_CONTEXT awareness) {
+            saver.saverWindow().setThreadDpiAwareness = [&](DPI_AWARENESS_CONTEXT awareness) {
                 const std::lock_guard<std::mutex> hold(lock);
                 calls.push_back({true, GetCurrentThreadId() == windowThread, awareness, saver.window != nullptr});
                 return awareness;

@@ -8,6 +8,22 @@
 
 namespace {
 
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, RECT*, LPARAM data) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+    const RECT& r = info.rcMonitor;
+    // No exception may unwind through the enumeration: out of memory ends it,
+    // and the monitors not collected get no saver.
+    try {
+        reinterpret_cast<std::vector<MonitorArea>*>(data)->push_back(
+            {{r.left, r.top, r.right, r.bottom}, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    } catch (...) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // How long the end waits for the savers that were asked to end: they answer
 // as the saver window does, within a frame and a 100 ms sleep.
 constexpr DWORD kEndWithinMs = 1000;
@@ -87,6 +103,12 @@ std::wstring ProgramPathOf(DWORD processId) {
 }
 
 }  // namespace
+
+std::vector<MonitorArea> DisplayMonitors() {
+    std::vector<MonitorArea> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
 
 std::wstring ThisProgramPath() {
     std::wstring path(MAX_PATH, L'\0');

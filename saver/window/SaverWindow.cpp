@@ -1,14 +1,14 @@
-#include "program/ScreenSaver.h"
-#include "base/SystemLibrary.h"
+#include "window/SaverWindow.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <optional>
+#include <utility>
 
-#include "window/MonitorProcesses.h"
+#include "base/SystemLibrary.h"
+#include "window/MonitorCovers.h"
 
 namespace {
 
@@ -122,26 +122,27 @@ SetThreadDpiAwarenessFn SystemSetThreadDpiAwareness() {
     return User32Function<SetThreadDpiAwarenessFn>("SetThreadDpiAwarenessContext");
 }
 
-void ScreenSaver::TakeDpiAwarenessOf(HWND other) const {
+SaverWindow::SaverWindow(SaverSession& session, Surface& surface, RenderLoop renderLoop, Paint paint)
+    : session_(session), surface_(surface), renderLoop_(std::move(renderLoop)), paint_(std::move(paint)) {}
+
+void SaverWindow::TakeDpiAwarenessOf(HWND other) const {
     if (!windowDpiAwareness || !setThreadDpiAwareness) return;
     if (const DPI_AWARENESS_CONTEXT awareness = windowDpiAwareness(other)) setThreadDpiAwareness(awareness);
 }
 
-namespace {
-
-// The preview's render thread: it sizes and draws the window in the
-// window's own coordinates.
-DWORD WINAPI PreviewRenderThreadProc(void* parameter) {
-    currentSaver->TakeDpiAwarenessOf(currentSaver->window);
-    return RenderThreadProc(parameter);
+DWORD WINAPI SaverWindow::RenderThreadProc(void* parameter) {
+    auto& self = *static_cast<SaverWindow*>(parameter);
+    // The preview's render thread sizes and draws the window in the window's
+    // own coordinates.
+    if (self.session_.mode == SaverMode::Preview) self.TakeDpiAwarenessOf(self.session_.window);
+    self.renderLoop_();
+    return 0;
 }
 
-}  // namespace
-
-bool ScreenSaver::RegisterSaverClass() const {
+bool SaverWindow::RegisterSaverClass() const {
     WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = SaverWindowProc;
-    windowClass.hInstance = instance;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = session_.instance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.lpszClassName = SaverClassName();
     // No background brush: the window is never erased, so until the effect
@@ -149,47 +150,47 @@ bool ScreenSaver::RegisterSaverClass() const {
     return RegisterClassA(&windowClass) != 0;
 }
 
-const char* ScreenSaver::SaverClassName() const {
-    if (mode != SaverMode::FullScreen) return kPreviewClass;
-    return monitorTask ? kMonitorClass : kFullScreenClass;
+const char* SaverWindow::SaverClassName() const {
+    if (session_.mode != SaverMode::FullScreen) return kPreviewClass;
+    return session_.monitorTask ? kMonitorClass : kFullScreenClass;
 }
 
-HWND ScreenSaver::CreateSaverWindow() const {
-    if (monitorTask) {
-        const PixelRect& r = monitorTask->monitor;
+HWND SaverWindow::CreateSaverWindow() {
+    if (session_.monitorTask) {
+        const PixelRect& r = session_.monitorTask->monitor;
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMonitorClass, nullptr, WS_POPUP, r.left, r.top,
-                               WindowLength(r.Width()), WindowLength(r.Height()), nullptr, nullptr, instance, nullptr);
+                               WindowLength(r.Width()), WindowLength(r.Height()), nullptr, nullptr, session_.instance, this);
     }
-    if (mode == SaverMode::FullScreen) {
+    if (session_.mode == SaverMode::FullScreen) {
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kFullScreenClass, nullptr, WS_POPUP, 0, 0,
                                GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                               instance, nullptr);
+                               session_.instance, this);
     }
     // A thread with the default hosting behaviour makes no child of another
     // awareness under a parent; the host's size is then in its coordinates.
-    TakeDpiAwarenessOf(parent);
+    TakeDpiAwarenessOf(session_.parent);
     RECT client{};
-    GetClientRect(parent, &client);
-    return CreateWindowExA(0, kPreviewClass, nullptr, WS_CHILD, 0, 0, client.right, client.bottom, parent, nullptr,
-                           instance, nullptr);
+    GetClientRect(session_.parent, &client);
+    return CreateWindowExA(0, kPreviewClass, nullptr, WS_CHILD, 0, 0, client.right, client.bottom, session_.parent,
+                           nullptr, session_.instance, this);
 }
 
-void ScreenSaver::RunSaverWindow() {
+void SaverWindow::Run() {
     if (!RegisterSaverClass()) return;
     // The saver on the primary monitor tells the system; a further
     // monitor's saver runs only as long as that one does.
     std::optional<ScreenSaverRunningState> running;
-    if (mode == SaverMode::FullScreen && !monitorTask) running.emplace();
+    if (session_.mode == SaverMode::FullScreen && !session_.monitorTask) running.emplace();
 
     const HWND created = CreateSaverWindow();
     if (created == nullptr) return;
     StartOtherMonitors();
-    if (mode == SaverMode::FullScreen) WaitForSurfaceAnsweringMessages();
-    if (monitorTask) {
+    if (session_.mode == SaverMode::FullScreen) WaitForSurfaceAnsweringMessages();
+    if (session_.monitorTask) {
         ShowOnItsMonitor();
     } else {
         ShowWindow(created, SW_SHOW);
-        if (mode == SaverMode::FullScreen) {
+        if (session_.mode == SaverMode::FullScreen) {
             SetForegroundWindow(created);
             BringWindowToTop(created);
         }
@@ -202,7 +203,7 @@ void ScreenSaver::RunSaverWindow() {
     otherMonitors_.reset();
 }
 
-void ScreenSaver::WaitForSurfaceAnsweringMessages() const {
+void SaverWindow::WaitForSurfaceAnsweringMessages() const {
     // Another thread (or process) that sends to this window is held up until
     // the message is handled here, so sent messages are answered while waiting.
     // Posted ones, input among them, wait in the queue for the loop.
@@ -210,7 +211,7 @@ void ScreenSaver::WaitForSurfaceAnsweringMessages() const {
     for (;;) {
         const DWORD waited = GetTickCount() - start;
         if (waited >= kSurfaceWaitMs) return;
-        const HANDLE ready = surfaceReady.get();
+        const HANDLE ready = surface_.readySignal();
         const DWORD result = MsgWaitForMultipleObjects(ready ? 1 : 0, &ready, FALSE, kSurfaceWaitMs - waited,
                                                        QS_SENDMESSAGE);
         if (result != WAIT_OBJECT_0 + (ready ? 1 : 0)) return;  // ready, timed out or failed
@@ -223,53 +224,58 @@ void ScreenSaver::WaitForSurfaceAnsweringMessages() const {
     }
 }
 
-LRESULT CALLBACK SaverWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // The first message arrives inside CreateWindowExA, before WM_CREATE.
-    if (currentSaver->window == nullptr) currentSaver->window = window;
+LRESULT CALLBACK SaverWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The window's part comes with WM_NCCREATE, inside CreateWindowExA and
+    // before WM_CREATE; what comes before it gets the default answer.
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<SaverWindow*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->session_.window = window;
+    }
+    auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     // No exception may unwind through the system's frames that called us.
     try {
-        return currentSaver->HandleWindowMessage(message, wParam, lParam);
+        return self->HandleWindowMessage(message, wParam, lParam);
     } catch (...) {
-        return currentSaver->EndAfterFault(message);
+        return self->EndAfterFault(message);
     }
 }
 
-LRESULT ScreenSaver::EndAfterFault(UINT message) noexcept {
+LRESULT SaverWindow::EndAfterFault(UINT message) noexcept {
     switch (message) {
     case WM_CREATE:
-        stopRequested = true;
-        return -1;  // the window is not made; RunSaverWindow returns
+        session_.stopRequested = true;
+        return -1;  // the window is not made; Run returns
     case WM_DESTROY:
     case WM_NCDESTROY:
-        stopRequested = true;
+        session_.stopRequested = true;
         PostQuitMessage(0);
         return 0;
     default:
-        if (IsWindow(window)) DestroyWindow(window);  // stops the render thread and ends the loop
+        if (IsWindow(session_.window)) DestroyWindow(session_.window);  // stops the render thread and ends the loop
         return 0;
     }
 }
 
-LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT SaverWindow::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
         GetCursorPos(&cursorPos);
-        stopRequested = false;
-        displayOff = false;
-        displayStateNotification = RegisterDisplayState(window);
-        pacer_.SetRefreshPeriod(RefreshPeriodMs(DisplayHertz(window)));
-        surfaceReady.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        session_.stopRequested = false;
+        session_.displayOff = false;
+        displayStateNotification = RegisterDisplayState(session_.window);
+        surface_.pacer().SetRefreshPeriod(RefreshPeriodMs(DisplayHertz(session_.window)));
+        surface_.BeginReadySignal();
         DWORD threadId = 0;
-        renderThread.reset(CreateThread(nullptr, 0,
-                                        mode == SaverMode::Preview ? PreviewRenderThreadProc : RenderThreadProc, this,
-                                        0, &threadId));
+        renderThread.reset(CreateThread(nullptr, 0, RenderThreadProc, this, 0, &threadId));
         if (!renderThread) return -1;
         break;
     }
     case WM_DESTROY:
         // The other monitors' savers end alongside this one.
         if (otherMonitors_) otherMonitors_->Close();
-        stopRequested = true;
+        session_.stopRequested = true;
         if (renderThread) {
             WaitForSingleObject(renderThread.get(), INFINITE);
             renderThread.reset();
@@ -278,9 +284,9 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         PostQuitMessage(0);
         break;
     case WM_PAINT: {
-        ScopedLock<CriticalSection> lock(drawLock);
-        PaintDC paint(window);
-        Paint(paint.paint());
+        ScopedLock<CriticalSection> lock(surface_.drawLock);
+        PaintDC paint(session_.window);
+        paint_(paint.paint());
         return 0;
     }
     case WM_POWERBROADCAST:
@@ -288,7 +294,7 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         break;
     case WM_TIMER:
         if (wParam != kMonitorWatchTimer) break;
-        if (monitorTask)
+        if (session_.monitorTask)
             WatchStartingSaver();
         else
             WatchOtherMonitors();
@@ -300,16 +306,16 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         // One password dialog at a time, here, for input on any monitor; a
         // mouse move counts against the one stored cursor position, taken
         // anew after every password check.
-        if (mode != SaverMode::FullScreen || monitorTask || passwordDialogActive) return 0;
+        if (session_.mode != SaverMode::FullScreen || session_.monitorTask || passwordDialogActive) return 0;
         if (wParam == WM_MOUSEMOVE && GET_X_LPARAM(lParam) == cursorPos.x && GET_Y_LPARAM(lParam) == cursorPos.y)
             return 0;
         return HandleInput(message, wParam, lParam);
     case WM_MOUSEACTIVATE:
         // A click on a further monitor leaves the keyboard with the saver window.
-        if (monitorTask) return MA_NOACTIVATE;
+        if (session_.monitorTask) return MA_NOACTIVATE;
         break;
     case WM_MOUSEMOVE:
-        if (monitorTask) return ForwardInput(message, ScreenPointOf(window, lParam));
+        if (session_.monitorTask) return ForwardInput(message, ScreenPointOf(session_.window, lParam));
         // Each 16-bit half is taken unsigned: the window's client area starts
         // at the screen origin, and any difference counts as movement.
         if (LOWORD(lParam) == static_cast<DWORD>(cursorPos.x) && HIWORD(lParam) == static_cast<DWORD>(cursorPos.y))
@@ -319,13 +325,13 @@ LRESULT ScreenSaver::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lPa
         if (const std::optional<LRESULT> answer = AnswerSaverInput(message, wParam, lParam)) return *answer;
         break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcA(session_.window, message, wParam, lParam);
 }
 
-std::optional<LRESULT> ScreenSaver::AnswerSaverInput(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> SaverWindow::AnswerSaverInput(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETCURSOR:
-        if (mode == SaverMode::FullScreen && !passwordDialogActive) {
+        if (session_.mode == SaverMode::FullScreen && !passwordDialogActive) {
             SetCursor(nullptr);
             return 0;
         }
@@ -344,29 +350,29 @@ std::optional<LRESULT> ScreenSaver::AnswerSaverInput(UINT message, WPARAM wParam
     }
 }
 
-bool ScreenSaver::NoteDisplayState(WPARAM event, LPARAM setting) {
+bool SaverWindow::NoteDisplayState(WPARAM event, LPARAM setting) {
     if (event != PBT_POWERSETTINGCHANGE || setting == 0) return false;
     const auto& change = *reinterpret_cast<const POWERBROADCAST_SETTING*>(setting);
     if (!IsEqualGUID(change.PowerSetting, kConsoleDisplayState) || change.DataLength < sizeof(DWORD)) return false;
     DWORD state = 0;
     std::memcpy(&state, change.Data, sizeof state);
-    displayOff = state == 0;  // dimmed still shows the frames
+    session_.displayOff = state == 0;  // dimmed still shows the frames
     return true;
 }
 
-LRESULT ScreenSaver::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (mode == SaverMode::Preview) return DefWindowProcA(window, message, wParam, lParam);
+LRESULT SaverWindow::HandleInput(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (session_.mode == SaverMode::Preview) return DefWindowProcA(session_.window, message, wParam, lParam);
     // A further monitor's saver leaves the deciding to the primary's.
-    if (monitorTask) return ForwardInput(message, lParam);
+    if (session_.monitorTask) return ForwardInput(message, lParam);
     // The password dialog disables the saver window only: input that reaches
     // a monitor cover (or the saver window) while it is up asks nothing again.
     if (passwordDialogActive) return 0;
     // Read anew on every input: the user may have changed it meanwhile.
-    if (!PasswordSwitchOn() || CheckPassword() != PasswordCheck::Refused) DestroyWindow(window);
+    if (!PasswordSwitchOn() || CheckPassword() != PasswordCheck::Refused) DestroyWindow(session_.window);
     return 0;
 }
 
-ScreenSaver::PasswordCheck ScreenSaver::CheckPassword() {
+SaverWindow::PasswordCheck SaverWindow::CheckPassword() {
     // From the system folder only: a file of that name elsewhere is never run.
     UniqueLibrary library = LoadSystemLibrary("password.cpl");
     const auto verify = LibraryExport<VerifyScreenSavePwdFn>(library.get(), "VerifyScreenSavePwd");
@@ -375,10 +381,97 @@ ScreenSaver::PasswordCheck ScreenSaver::CheckPassword() {
     // off. Where the session must stay locked, the system's own lock does it.
     if (verify == nullptr) return PasswordCheck::NoService;
     passwordDialogActive = true;
-    const BOOL accepted = verify(window);
+    const BOOL accepted = verify(session_.window);
     passwordDialogActive = false;
     library.reset();
     // Where the mouse rests after the dialog must not count as movement.
     GetCursorPos(&cursorPos);
     return accepted != FALSE ? PasswordCheck::Accepted : PasswordCheck::Refused;
+}
+
+void SaverWindow::StartOtherMonitors() {
+    if (session_.mode != SaverMode::FullScreen || session_.monitorTask || session_.window == nullptr) return;
+    otherMonitors_ = StartOtherMonitorSavers(session_.window, [this](const RECT& rect) { return CreateMonitorCover(rect); });
+    if (otherMonitors_ && otherMonitors_->CoverEndedOrOverdue())
+        SetTimer(session_.window, kMonitorWatchTimer, kMonitorWatchMs, nullptr);
+}
+
+void SaverWindow::WatchOtherMonitors() {
+    if (otherMonitors_ && otherMonitors_->CoverEndedOrOverdue()) return;
+    KillTimer(session_.window, kMonitorWatchTimer);
+}
+
+void SaverWindow::WatchStartingSaver() {
+    if (!IsWindow(StartingSaverWindow())) DestroyWindow(session_.window);
+}
+
+HWND SaverWindow::StartingSaverWindow() const {
+    return session_.monitorTask ? WindowOfNumber(session_.monitorTask->startedBy) : nullptr;
+}
+
+void SaverWindow::ShowOnItsMonitor() {
+    // Above the cover that waits for it, and without taking the activation
+    // (and with it the keyboard) from the saver window.
+    ShowWindow(session_.window, SW_SHOWNA);
+    SetWindowPos(session_.window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    PostMessageA(StartingSaverWindow(), kMonitorShownMessage, reinterpret_cast<WPARAM>(session_.window), 0);
+    SetTimer(session_.window, kMonitorWatchTimer, kMonitorWatchMs, nullptr);
+}
+
+HWND SaverWindow::CreateMonitorCover(const RECT& rect) {
+    return ::CreateMonitorCover(session_.instance, rect, CoverProc, this);
+}
+
+LRESULT CALLBACK SaverWindow::CoverProc(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrA(cover, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrA(cover, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcA(cover, message, wParam, lParam);
+    // No exception may unwind through the system's frames that called us: a
+    // failed message ends the saver, as one of the saver window does.
+    try {
+        return self->HandleCoverMessage(cover, message, wParam, lParam);
+    } catch (...) {
+        if (IsWindow(self->session_.window)) DestroyWindow(self->session_.window);
+        return 0;
+    }
+}
+
+LPARAM SaverWindow::ScreenPointOf(HWND target, LPARAM lParam) {
+    // Client coordinates of target, signed; in screen coordinates they are
+    // negative on a monitor left of or above the primary one.
+    POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(target, &at);
+    return MAKELPARAM(at.x, at.y);
+}
+
+bool SaverWindow::MouseAtRest(HWND target, LPARAM lParam) const {
+    const LPARAM at = ScreenPointOf(target, lParam);
+    return GET_X_LPARAM(at) == cursorPos.x && GET_Y_LPARAM(at) == cursorPos.y;
+}
+
+LRESULT SaverWindow::ForwardInput(UINT message, LPARAM lParam) const {
+    // The saver that started this one decides, by its input steps.
+    PostMessageA(StartingSaverWindow(), kMonitorInputMessage, message, lParam);
+    return 0;
+}
+
+LRESULT SaverWindow::HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Covers exist in full-screen mode only, so the saver window's answers
+    // hold here as they are; only the mouse position is a cover's own.
+    switch (message) {
+    case WM_MOUSEACTIVATE:
+        // As on a further monitor's saver window: a click leaves the
+        // activation, and with it the keyboard, where it is (with the
+        // password dialog while that is up).
+        return MA_NOACTIVATE;
+    case WM_MOUSEMOVE:
+        if (MouseAtRest(cover, lParam)) break;
+        return HandleInput(message, wParam, lParam);
+    default:
+        if (const std::optional<LRESULT> answer = AnswerSaverInput(message, wParam, lParam)) return *answer;
+        break;
+    }
+    return DefWindowProcA(cover, message, wParam, lParam);
 }

@@ -90,7 +90,7 @@ TEST(FailingRun, ShowsBlackAndStillAnswersTheStop) {
 
         // The render thread rests in its stop checks, alive, with the window black.
         ASSERT_TRUE(WaitUntil([&] { return !clock.slices().empty(); }, 5000));
-        EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(saver.renderThread.get(), 0));
+        EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(saver.saverWindow().renderThread.get(), 0));
         EXPECT_TRUE(WaitUntil([&] { return WindowIsBlack(window, client.right, client.bottom); }, 5000));
 
         // A repaint over something else shows black again: the buffer is black.
@@ -103,7 +103,7 @@ TEST(FailingRun, ShowsBlackAndStillAnswersTheStop) {
         EXPECT_TRUE(WindowIsBlack(window, client.right, client.bottom));
 
         DestroyWindow(window);  // joins the render thread
-        EXPECT_FALSE(saver.renderThread);
+        EXPECT_FALSE(saver.saverWindow().renderThread);
         for (const std::uint32_t slice : clock.slices()) EXPECT_LE(slice, 100u);
         DiscardQuitMessage();
     }
@@ -131,7 +131,7 @@ TEST(FailingWindowMessage, EndsTheFullScreenModeAndClearsTheRunningState) {
     if (!loopEnded) PostMessageA(saver.window, WM_SYSCOMMAND, SC_CLOSE, 0);
     windowThread.join();
     EXPECT_FALSE(IsWindow(saver.window));
-    EXPECT_FALSE(saver.renderThread) << "the render thread was not joined";
+    EXPECT_FALSE(saver.saverWindow().renderThread) << "the render thread was not joined";
     SystemParametersInfoA(SPI_GETSCREENSAVERRUNNING, 0, &running, 0);
     EXPECT_FALSE(running);
 }

@@ -3,6 +3,7 @@
 // 256-colour screen (run the same tests under an 8-bit virtual display).
 #include "desktop/DesktopPicture.h"
 #include "PaletteSurface.h"
+#include "program/ScreenSaver.h"
 #include "ZariTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,10 +185,11 @@ TEST(SystemPaletteTest, HoldsTheSystemEntriesOrBlackWithoutAPalette) {
     }
 }
 
-// A saver whose window the test provides, to call the surface operations directly.
+// A saver on the palette surface whose window the test provides, to call the
+// surface operations directly.
 class SurfaceSaver : public ScreenSaver {
 public:
-    SurfaceSaver() : ScreenSaver(101) {}
+    SurfaceSaver() : ScreenSaver(101, PaletteSurface()) {}
     void Run() override {}
     BOOL DialogProc(UINT, WPARAM, LPARAM) override { return FALSE; }
 };

@@ -1,0 +1,8 @@
+#include "desktop/DesktopCapture.h"
+
+UniqueBitmap DesktopCapture::Capture(const PixelRect& area, SIZE size, const SurfaceKind& kind) const {
+    const WindowDC screen(nullptr);
+    const DesktopSource desktop(screen.get(), desktopSystem(), area);
+    return kind.CopyScaled(screen.get(), {desktop.dc(), desktop.left(), desktop.top(), desktop.width(), desktop.height()},
+                           size);
+}
