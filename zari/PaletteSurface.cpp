@@ -103,10 +103,13 @@ UniqueBitmap PaletteSurfaceKind::CopyScaled(HDC screen, const SourcePixels& sour
     // Smooth a shrunk copy on displays with more than 256 colours; keep exact
     // palette colours otherwise.
     SetStretchBltMode(memory.get(), GetDeviceCaps(screen, NUMCOLORS) == -1 ? HALFTONE : COLORONCOLOR);
-    SelectPalette(screen, palette.get(), FALSE);
+    // The screen's context is the caller's: it gets its palette back before
+    // this one is deleted.
+    const HPALETTE previous = SelectPalette(screen, palette.get(), FALSE);
     RealizePalette(screen);
     StretchBlt(memory.get(), 0, 0, size.cx, size.cy, source.dc, source.left, source.top, source.width, source.height,
                SRCCOPY);
+    if (previous != nullptr) SelectPalette(screen, previous, FALSE);
     return dib.ReleaseBitmap();
 }
 

@@ -11,7 +11,7 @@
 #include "base/CommandLine.h"
 
 struct SaverSession {
-    // The saver window (set by its first message), or the settings dialog.
+    // The saver window (set as it is made, at WM_NCCREATE), or the settings dialog.
     HWND window = nullptr;
     HWND parent = nullptr;
     HINSTANCE instance = nullptr;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "drawing/DirectPixels.h"
 #include "drawing/BackBuffer.h"  // TopDown32BitFormat
+#include "drawing/DirectPixels.h"
 
 namespace {
 

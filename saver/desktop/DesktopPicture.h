@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "desktop/DesktopBackground.h"
 #include "base/Handles.h"
-#include "desktop/ComOwners.h"
 #include "base/PixelRect.h"
+#include "desktop/ComOwners.h"
+#include "desktop/DesktopBackground.h"
 
 // What a capture asks the system about the desktop. The saver uses the
 // system's answers; tests replace some of them.

@@ -134,7 +134,6 @@ void ScreenSaver::EndWindowDraw(HDC dc) { surface_.EndWindowDraw(dc); }
 SIZE ScreenSaver::GetClientSize() const { return surface_.GetClientSize(); }
 void ScreenSaver::EnsureBackBuffer() { surface_.EnsureBackBuffer(); }
 void ScreenSaver::PublishBackBuffer(std::unique_ptr<BackBuffer> buffer) { surface_.PublishBackBuffer(std::move(buffer)); }
-void ScreenSaver::SignalSurfaceReady() const { surface_.SignalReady(); }
 void ScreenSaver::FillBackBuffer(COLORREF color) { surface_.FillBackBuffer(color); }
 void ScreenSaver::PresentRect(int x, int y, int width, int height, HDC target) {
     surface_.PresentRect(x, y, width, height, target);
@@ -157,4 +156,3 @@ PixelRect ScreenSaver::DesktopArea() const {
 }
 
 void ScreenSaver::SetDesktopSystem(DesktopSystem& system) { desktop_.SetDesktopSystem(system); }
-DesktopSystem& ScreenSaver::desktopSystem() const { return desktop_.desktopSystem(); }

@@ -66,7 +66,8 @@ class ScreenSaver : public SaverSession {
     SaverWindow saverWindow_;
 
 public:
-    // surface: what the program draws on; the plain surface unless it brings its own.
+    // surface: what the program draws on; the plain surface unless it brings
+    // its own, which lives as long as the program (PaletteSurface(), say).
     explicit ScreenSaver(WORD dialogId, const SurfaceKind& surface = PlainSurface());
     virtual ~ScreenSaver();
     ScreenSaver(const ScreenSaver&) = delete;
@@ -135,7 +136,6 @@ public:
     // the new buffer's black.
     void EnsureBackBuffer();
     void PublishBackBuffer(std::unique_ptr<BackBuffer> buffer);
-    void SignalSurfaceReady() const;
     void FillBackBuffer(COLORREF color);
     void PresentRect(int x, int y, int width, int height, HDC target);
     void PresentAll(HDC target);
@@ -155,7 +155,6 @@ public:
     PixelRect DesktopArea() const;
     // Seam for tests: what the capture asks the system about the desktop.
     void SetDesktopSystem(DesktopSystem& system);
-    DesktopSystem& desktopSystem() const;
 
     // --- Password change mode ---
     void RunPasswordChange();

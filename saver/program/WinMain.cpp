@@ -1,5 +1,5 @@
-#include "program/ScreenSaver.h"
 #include "base/SystemLibrary.h"
+#include "program/ScreenSaver.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     // Before anything of a mode can load a library.

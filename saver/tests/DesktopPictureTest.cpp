@@ -1,10 +1,10 @@
 // The desktop picture that captures fall back to: the wallpaper decoded,
 // placed on screens of several sizes, and the choice between it and the
 // screen, on real bitmaps and the real screen.
-#include "desktop/DesktopPicture.h"
 #include "Pixels.h"
-#include "program/ScreenSaver.h"
 #include "WinTestSupport.h"
+#include "desktop/DesktopPicture.h"
+#include "program/ScreenSaver.h"
 
 #include <gtest/gtest.h>
 

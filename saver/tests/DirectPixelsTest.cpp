@@ -1,9 +1,9 @@
 // Direct access to a DIB section's pixels: the rows as GDI lays them out, in
 // either order, and the back buffer's pixels under the draw lock with no
 // context to draw through meanwhile.
+#include "WinTestSupport.h"
 #include "drawing/DirectPixels.h"
 #include "program/ScreenSaver.h"
-#include "WinTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The saver window told that the display went off and on, for real in this
 // process: the render thread rests at its stop checks while the display is
 // off, and draws on where it left off when it comes back.
-#include "program/ScreenSaver.h"
 #include "ScriptedClock.h"
 #include "WinTestSupport.h"
+#include "program/ScreenSaver.h"
 
 #include <gtest/gtest.h>
 

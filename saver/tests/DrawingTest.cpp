@@ -1,6 +1,6 @@
 // The back buffer and the drawing operations on real windows and bitmaps.
-#include "program/ScreenSaver.h"
 #include "WinTestSupport.h"
+#include "program/ScreenSaver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "drawing/FramePacer.h"
 #include "ScriptedClock.h"
+#include "drawing/FramePacer.h"
 
 #include <gtest/gtest.h>
 

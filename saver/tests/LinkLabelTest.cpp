@@ -1,8 +1,8 @@
 // The link label on real static controls: slots, clicks, painting.
-#include "settings/LinkLabel.h"
-#include "base/Handles.h"
-#include "program/ScreenSaver.h"  // TopDown32BitFormat
 #include "WinTestSupport.h"
+#include "base/Handles.h"
+#include "drawing/BackBuffer.h"  // TopDown32BitFormat
+#include "settings/LinkLabel.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>

@@ -1,8 +1,8 @@
 // The saver window driven for real, in this process: messages go to the real
 // window procedure, the password switch lives in the real (Wine) registry.
-#include "program/ScreenSaver.h"
 #include "ScriptedClock.h"
 #include "WinTestSupport.h"
+#include "program/ScreenSaver.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +472,8 @@ namespace {
 class MonitorCoverTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        // The cover first: its messages go to the saver's window part.
+        cover.reset();
         if (saver && IsWindow(saver->window)) DestroyWindow(saver->window);
         DiscardQuitMessage();
     }

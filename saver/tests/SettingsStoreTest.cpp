@@ -1,6 +1,6 @@
 // Settings records against the real registry of the private Wine prefix.
-#include "settings/SettingsStore.h"
 #include "WinTestSupport.h"
+#include "settings/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 // display refresh (60 Hz), or within the loop's longer present period.
 //
 // Each loop is the shape of the saver's Run on the frame pacer, with its
-// presents as ScreenSaver makes them (PresentChanged and the end of a wake,
+// presents as the surface makes them (PresentChanged and the end of a wake,
 // or a frame drawn to the window only when no later one is due), a step
 // costing 50 us and a present 300 us.
+#include "ScriptedClock.h"
 #include "drawing/FramePacer.h"
 #include "drawing/PresentBatch.h"
-#include "ScriptedClock.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/SystemLibrary.h"
+#include "drawing/Surface.h"
 #include "window/MonitorCovers.h"
 
 namespace {
@@ -230,7 +231,8 @@ LRESULT CALLBACK SaverWindow::WindowProc(HWND window, UINT message, WPARAM wPara
     if (message == WM_NCCREATE) {
         auto* self = static_cast<SaverWindow*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
         SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        self->session_.window = window;
+        // A process makes one saver window: this is it.
+        if (self != nullptr) self->session_.window = window;
     }
     auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);

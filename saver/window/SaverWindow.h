@@ -17,8 +17,9 @@
 
 #include "base/Handles.h"
 #include "base/SaverSession.h"
-#include "drawing/Surface.h"
 #include "window/MonitorProcesses.h"
+
+class Surface;
 
 // The DPI of the monitor a window is on: GetDpiForWindow where the system has
 // it, else GetDpiForMonitor, else the screen's LOGPIXELSX.
@@ -52,19 +53,9 @@ public:
     // the real window without a loop of their own.
     bool RegisterSaverClass() const;
     HWND CreateSaverWindow();
-    LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    // Full screen on several monitors, in the saver on the primary: the
-    // effect on every other monitor too, each in a process of its own started
-    // from here, over a black cover made here. Nothing in the preview, in a
-    // monitor's own saver or on a single monitor.
-    void StartOtherMonitors();
     // One hidden cover over rect (screen coordinates), answering input as
     // the saver window does; null if it cannot be made.
     HWND CreateMonitorCover(const RECT& rect);
-    LRESULT HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam);
-    // What the window procedure does when handling a message failed: the mode
-    // ends as on input (the window goes, the loop ends); the result for the message.
-    LRESULT EndAfterFault(UINT message) noexcept;
 
     // The preview lives in a window of another process (the display
     // settings), whose DPI awareness may differ from this program's: before
@@ -83,9 +74,6 @@ public:
     // lParam for a mouse move its point on the screen.
     static constexpr UINT kMonitorShownMessage = WM_APP + 0x100;
     static constexpr UINT kMonitorInputMessage = WM_APP + 0x101;
-    // How long the full-screen window waits for the surface to be ready (a
-    // preview captures no part of itself and shows at once).
-    static constexpr DWORD kSurfaceWaitMs = 2000;
 
     POINT cursorPos{};
     bool passwordDialogActive = false;
@@ -95,6 +83,19 @@ public:
     UniquePowerNotification displayStateNotification;
 
 private:
+    LRESULT HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleCoverMessage(HWND cover, UINT message, WPARAM wParam, LPARAM lParam);
+    // What the window procedure does when handling a message failed: the mode
+    // ends as on input (the window goes, the loop ends); the result for the message.
+    LRESULT EndAfterFault(UINT message) noexcept;
+    // Full screen on several monitors, in the saver on the primary: the
+    // effect on every other monitor too, each in a process of its own started
+    // from here, over a black cover made here. Nothing in the preview, in a
+    // monitor's own saver or on a single monitor.
+    void StartOtherMonitors();
+    // How long the full-screen window waits for the surface to be ready (a
+    // preview captures no part of itself and shows at once).
+    static constexpr DWORD kSurfaceWaitMs = 2000;
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK CoverProc(HWND cover, UINT message, WPARAM wParam, LPARAM lParam);
     static DWORD WINAPI RenderThreadProc(void* parameter);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Handles.h"
-#include "program/ScreenSaver.h"  // TopDown32BitFormat
+#include "drawing/BackBuffer.h"  // TopDown32BitFormat
 
 namespace bench {
 
