@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "settings/SettingsStore.h"
 #include "TileDialog.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <windows.h>
 
 #include "MorvexSettings.h"
-#include "program/ScreenSaver.h"
 #include "SlidingPuzzle.h"
 #include "TileResource.h"
+#include "program/ScreenSaver.h"
 
 class MorvexSaver : public ScreenSaver {
 public:

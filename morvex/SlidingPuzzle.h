@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "drawing/DisplayScale.h"
+#include "TileGrid.h"
 #include "base/PixelRect.h"
 #include "base/Random.h"
-#include "TileGrid.h"
+#include "drawing/DisplayScale.h"
 
 // Where the neighbour that moves lies, relative to the hole; the tile moves by
 // the negated steps. Directions d and d ^ 2 are opposite.

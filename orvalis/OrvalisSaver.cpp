@@ -3,9 +3,9 @@
 #include <new>
 #include <utility>
 
+#include "resource.h"
 #include "settings/LinkLabel.h"
 #include "settings/SettingControls.h"
-#include "resource.h"
 
 namespace {
 

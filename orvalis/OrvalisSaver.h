@@ -4,8 +4,8 @@
 // or cancel (XOR).
 
 #include "OrvalisSettings.h"
-#include "program/ScreenSaver.h"
 #include "SpotModel.h"
+#include "program/ScreenSaver.h"
 
 // Opened by the author's address in the settings dialog.
 inline constexpr char kOrvalisAuthorUrl[] = "mailto:ov@vostik.test";

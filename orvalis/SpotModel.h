@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "drawing/DisplayScale.h"
 #include "base/Random.h"
+#include "drawing/DisplayScale.h"
 
 enum class SpotShape : std::int16_t { Circle = 0, Ellipse = 1, Star = 2, Square = 3 };
 

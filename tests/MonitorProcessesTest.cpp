@@ -2,8 +2,8 @@
 // in this process, over one screen. A stand-in plays the monitor's saver
 // (tests/fixtures/Lingerer.cpp: a hidden window until it is closed), so that
 // when it shows, and whether it ever does, is the test's to say.
-#include "window/MonitorProcesses.h"
 #include "WinTestSupport.h"
+#include "window/MonitorProcesses.h"
 
 #include <gtest/gtest.h>
 

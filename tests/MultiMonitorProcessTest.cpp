@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "base/Handles.h"
 #include "MonitorSupport.h"
 #include "WinTestSupport.h"
+#include "base/Handles.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // the system folder and nowhere else: stand-ins that note every load are
 // planted where the plain search order would find them (beside the program,
 // in the current folder) and must never be loaded.
-#include "program/ScreenSaver.h"
-#include "base/SystemLibrary.h"
 #include "WinTestSupport.h"
+#include "base/SystemLibrary.h"
+#include "program/ScreenSaver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // starts a saver with "/s": the framework's own rules for input, the stored
 // colour and the password check. What every saver shares in this mode is
 // checked for the real programs in tests/acceptance.
-#include "base/Handles.h"
 #include "WinTestSupport.h"
+#include "base/Handles.h"
 
 #include <gtest/gtest.h>
 

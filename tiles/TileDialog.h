@@ -7,10 +7,10 @@
 
 #include <windows.h>
 
-#include "program/ScreenSaver.h"
-#include "settings/SettingControls.h"
 #include "TileResource.h"
 #include "TileSettings.h"
+#include "program/ScreenSaver.h"
+#include "settings/SettingControls.h"
 
 // What the e-mail link opens.
 inline constexpr char kTileAuthorUrl[] = "mailto:ss@vostik.test";

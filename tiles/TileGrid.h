@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "TileSettings.h"
 #include "base/CommandLine.h"
 #include "drawing/DisplayScale.h"
-#include "TileSettings.h"
 
 struct TileGrid {
     std::int32_t tileWidth = TileSettings::kTileSizes.low;   // client pixels, at least 8

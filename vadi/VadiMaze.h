@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/Random.h"
 #include "VadiSettings.h"
+#include "base/Random.h"
 
 struct GridPoint {
     int x;

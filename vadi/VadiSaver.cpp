@@ -3,9 +3,9 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include "resource.h"
 #include "settings/LinkLabel.h"
 #include "settings/SettingControls.h"
-#include "resource.h"
 
 COLORREF customColors[16];
 

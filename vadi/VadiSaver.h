@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "program/ScreenSaver.h"
 #include "VadiMaze.h"
 #include "VadiSettings.h"
+#include "program/ScreenSaver.h"
 
 // The custom colours of the colour dialog, shared by both colour buttons and
 // reset to white whenever the settings dialog opens.

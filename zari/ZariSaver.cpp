@@ -2,9 +2,9 @@
 
 #include <new>
 
+#include "resource.h"
 #include "settings/LinkLabel.h"
 #include "settings/SettingControls.h"
-#include "resource.h"
 
 const char kZariAuthorUrl[] = "mailto:zr@vostik.test";
 

@@ -7,8 +7,8 @@
 
 #include "PaletteSurface.h"
 #include "PixelFall.h"
-#include "program/ScreenSaver.h"
 #include "ZariSettings.h"
+#include "program/ScreenSaver.h"
 
 class ZariSaver : public ScreenSaver {
 public:

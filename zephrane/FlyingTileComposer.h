@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "drawing/DirectPixels.h"
 #include "FlyingTiles.h"
 #include "TileGrid.h"
+#include "drawing/DirectPixels.h"
 
 // The frames of ZephraneSaver::Fly. Copying tile after tile with BitBlt costs about as much
 // per call as per pixel, and the smallest tiles make tens of thousands of

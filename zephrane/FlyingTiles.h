@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "TileGrid.h"
 #include "base/CommandLine.h"
 #include "base/Random.h"
-#include "TileGrid.h"
 
 struct FlyingTile {
     std::int32_t x;     // current top-left corner, client pixels

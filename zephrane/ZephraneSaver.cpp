@@ -3,8 +3,8 @@
 #include <new>
 #include <utility>
 
-#include "settings/SettingsStore.h"
 #include "TileDialog.h"
+#include "settings/SettingsStore.h"
 
 void ZephraneSaver::Run() {
     // Before the back buffer exists: a repaint of the black buffer would

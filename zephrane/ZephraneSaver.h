@@ -7,9 +7,9 @@
 
 #include "FlyingTileComposer.h"
 #include "FlyingTiles.h"
-#include "program/ScreenSaver.h"
 #include "TileResource.h"
 #include "ZephraneSettings.h"
+#include "program/ScreenSaver.h"
 
 class ZephraneSaver : public ScreenSaver {
 public:

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "BenchReport.h"
-#include "base/Handles.h"
 #include "SlidingPuzzle.h"
+#include "base/Handles.h"
 
 int main(int argc, char** argv) {
     const int runs = bench::Runs(argc, argv, 3);

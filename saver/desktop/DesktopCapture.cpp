@@ -3,6 +3,6 @@
 UniqueBitmap DesktopCapture::Capture(const PixelRect& area, SIZE size, const SurfaceKind& kind) const {
     const WindowDC screen(nullptr);
     const DesktopSource desktop(screen.get(), desktopSystem(), area);
-    return kind.CopyScaled(screen.get(), {desktop.dc(), desktop.left(), desktop.top(), desktop.width(), desktop.height()},
-                           size);
+    const SourcePixels source{desktop.dc(), desktop.left(), desktop.top(), desktop.width(), desktop.height()};
+    return kind.CopyScaled(screen.get(), source, size);
 }

@@ -9,9 +9,10 @@
 // loop's return from a real wait) runs every step that is due by then, one
 // after the other; the loop presents once, at the end of the wake, and the
 // pacer waits once, until the next step is due and at least a display
-// refresh (or the loop's longer present period) after the last present. So on a sleep that only ends at the system's timer
-// tick (15.6 ms on Windows), steps shorter than a tick or a refresh still come
-// as many to the second as the period asks, and no refresh sees two presents.
+// refresh (or the loop's longer present period) after the last present. So
+// on a sleep that only ends at the system's timer tick (15.6 ms on Windows),
+// steps shorter than a tick or a refresh still come as many to the second as
+// the period asks, and no refresh sees two presents.
 // A step more than kMaxLagMs late is not made up: the schedule starts again
 // from now.
 //

@@ -133,7 +133,9 @@ HDC ScreenSaver::BeginWindowDraw() { return surface_.BeginWindowDraw(); }
 void ScreenSaver::EndWindowDraw(HDC dc) { surface_.EndWindowDraw(dc); }
 SIZE ScreenSaver::GetClientSize() const { return surface_.GetClientSize(); }
 void ScreenSaver::EnsureBackBuffer() { surface_.EnsureBackBuffer(); }
-void ScreenSaver::PublishBackBuffer(std::unique_ptr<BackBuffer> buffer) { surface_.PublishBackBuffer(std::move(buffer)); }
+void ScreenSaver::PublishBackBuffer(std::unique_ptr<BackBuffer> buffer) {
+    surface_.PublishBackBuffer(std::move(buffer));
+}
 void ScreenSaver::FillBackBuffer(COLORREF color) { surface_.FillBackBuffer(color); }
 void ScreenSaver::PresentRect(int x, int y, int width, int height, HDC target) {
     surface_.PresentRect(x, y, width, height, target);

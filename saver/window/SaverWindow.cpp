@@ -160,7 +160,8 @@ HWND SaverWindow::CreateSaverWindow() {
     if (session_.monitorTask) {
         const PixelRect& r = session_.monitorTask->monitor;
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kMonitorClass, nullptr, WS_POPUP, r.left, r.top,
-                               WindowLength(r.Width()), WindowLength(r.Height()), nullptr, nullptr, session_.instance, this);
+                               WindowLength(r.Width()), WindowLength(r.Height()), nullptr, nullptr, session_.instance,
+                               this);
     }
     if (session_.mode == SaverMode::FullScreen) {
         return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kFullScreenClass, nullptr, WS_POPUP, 0, 0,
@@ -393,7 +394,8 @@ SaverWindow::PasswordCheck SaverWindow::CheckPassword() {
 
 void SaverWindow::StartOtherMonitors() {
     if (session_.mode != SaverMode::FullScreen || session_.monitorTask || session_.window == nullptr) return;
-    otherMonitors_ = StartOtherMonitorSavers(session_.window, [this](const RECT& rect) { return CreateMonitorCover(rect); });
+    otherMonitors_ =
+        StartOtherMonitorSavers(session_.window, [this](const RECT& rect) { return CreateMonitorCover(rect); });
     if (otherMonitors_ && otherMonitors_->CoverEndedOrOverdue())
         SetTimer(session_.window, kMonitorWatchTimer, kMonitorWatchMs, nullptr);
 }

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "base/Handles.h"
 #include "Pixels.h"
 #include "Programs.h"
 #include "WinTestSupport.h"
+#include "base/Handles.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "base/Handles.h"
 #include "Pixels.h"
 #include "Programs.h"
 #include "WinTestSupport.h"
+#include "base/Handles.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "base/Handles.h"
 #include "KitPlan.h"
 #include "KitRegistry.h"
+#include "base/Handles.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Handles.h"
 #include "KitRegistry.h"
+#include "base/Handles.h"
 
 namespace {
 

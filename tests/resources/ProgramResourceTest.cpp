@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "DialogTemplates.h"
-#include "base/Handles.h"
 #include "WinTestSupport.h"
+#include "base/Handles.h"
 
 namespace {
 

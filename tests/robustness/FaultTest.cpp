@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "window/MonitorProcesses.h"
-#include "program/ScreenSaver.h"
 #include "ScriptedClock.h"
 #include "TestSaverResources.h"
 #include "WinTestSupport.h"
+#include "program/ScreenSaver.h"
+#include "window/MonitorProcesses.h"
 
 // Allocation that fails on request, on the thread that asks for it only.
 thread_local bool allocationFails = false;

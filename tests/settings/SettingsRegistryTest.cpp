@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "SettingsRecordRules.h"
-#include "settings/SettingsStore.h"
 #include "WinTestSupport.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Handles.h"
 #include "WinTestSupport.h"
+#include "base/Handles.h"
 
 namespace testing_support {
 

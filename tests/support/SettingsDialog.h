@@ -11,8 +11,8 @@
 #include <string>
 
 #include "DialogTemplates.h"
-#include "settings/LinkLabel.h"
 #include "program/ScreenSaver.h"
+#include "settings/LinkLabel.h"
 
 namespace testing_support {
 

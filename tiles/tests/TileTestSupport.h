@@ -10,11 +10,11 @@
 #include <functional>
 #include <vector>
 
-#include "base/Handles.h"
 #include "Pixels.h"
-#include "program/ScreenSaver.h"
 #include "ScriptedClock.h"
 #include "WinTestSupport.h"
+#include "base/Handles.h"
+#include "program/ScreenSaver.h"
 
 namespace tile_testing {
 

@@ -1,10 +1,10 @@
 // The palette surface on the display the tests run on: 24-bit DIBs without a
 // palette on a true-colour screen, 8-bit DIBs carrying the system palette on a
 // 256-colour screen (run the same tests under an 8-bit virtual display).
-#include "desktop/DesktopPicture.h"
 #include "PaletteSurface.h"
-#include "program/ScreenSaver.h"
 #include "ZariTestSupport.h"
+#include "desktop/DesktopPicture.h"
+#include "program/ScreenSaver.h"
 
 #include <gtest/gtest.h>
 
