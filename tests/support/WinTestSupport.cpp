@@ -310,8 +310,12 @@ void TempDirectory::Write(const std::string& name, const std::string& content) c
 }
 
 std::string TempDirectory::Read(const std::string& name) const {
-    const HANDLE file = CreateFileA((path_ + name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Sharing deletion too: a file that another process has just renamed into
+    // place may still be open there for the rename (with delete access) for
+    // a moment, and an open that does not share it then fails.
+    const HANDLE file = CreateFileA((path_ + name).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
     std::string content(GetFileSize(file, nullptr), '\0');
     DWORD read = 0;
